@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 
 #include "simulator/simulator.h"
+#include "version.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -22,6 +23,10 @@ void parse_arguments(QCoreApplication* app)
                                         QStringLiteral("Enable use of log window (open it with Ctrl-l)"), QString(),
                                         QString());
     parser.addOptions({use_simulator, no_use_simulator, log_window});
+    // -v/--version prints the program's name and version and ends the process with success.
+    if (QCoreApplication::applicationVersion().isEmpty())
+        QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+    parser.addVersionOption();
     parser.process(*app);
 
     qDebug().nospace() << "Initial value of 'simulator::use'=" << (simulator::use ? "true" : "false")

@@ -1,4 +1,4 @@
-// The command-line switches: simulator on or off, log window on.
+// The command-line switches: simulator on or off, log window on; the version option.
 #pragma once
 
 class QCoreApplication;

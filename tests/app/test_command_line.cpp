@@ -1,4 +1,6 @@
 // The command-line switches: which options select the simulator and the log window, and what is logged.
+#include "version.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
@@ -9,6 +11,8 @@ class TestCommandLine : public QObject {
 private slots:
     void parse_arguments_data();
     void parse_arguments();
+    void version_data();
+    void version();
 };
 
 void TestCommandLine::parse_arguments_data()
@@ -71,6 +75,33 @@ void TestCommandLine::parse_arguments()
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(out, result);
     QVERIFY2(err.contains(logged), qPrintable(err.join('\n')));
+}
+
+void TestCommandLine::version_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--version") << QStringList{"--version"};
+    QTest::newRow("-v") << QStringList{"-v"};
+    QTest::newRow("-v after a switch") << QStringList{"-s", "-v"};
+}
+
+// The version is printed on standard output and the process ends with success before
+// any switch is applied or logged.
+void TestCommandLine::version()
+{
+    QFETCH(QStringList, arguments);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_LOGGING_RULES", "*.debug=true");
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(PARSE_ARGUMENTS_CHILD, arguments);
+    QVERIFY(child.waitForFinished(-1));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             QStringLiteral("parse_arguments_child " VANTREL_VERSION "\n"));
+    QVERIFY(!child.readAllStandardError().contains("Initial value"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
