@@ -88,7 +88,7 @@ own_error() { # code message...: a fault of the simulator itself, not of a simul
 
 banner() {
     local text=$data_dir/dfu-util-V.txt
-    [[ -r $text ]] || own_error $EX_SOFTWARE "$text is missing: run the copy of this script in the build folder (<build>/simulator)"
+    [[ -r $text ]] || own_error $EX_SOFTWARE "$text is missing: run a built or installed copy of this script, which has its data beside it"
     cat "$text"
 }
 
@@ -176,7 +176,7 @@ replace_file() { # target: moves "$target.new" over target
 
 data_file() { # name: a file served by the simulator, checked to exist
     local path=$data_dir/$1
-    [[ -r $path ]] || own_error $EX_SOFTWARE "$path is missing: run the copy of this script in the build folder (<build>/simulator)"
+    [[ -r $path ]] || own_error $EX_SOFTWARE "$path is missing: run a built or installed copy of this script, which has its data beside it"
     printf '%s' "$path"
 }
 

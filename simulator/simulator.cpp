@@ -3,7 +3,10 @@
 
 #include "dfu/command.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 #include <utility>
 #include <vector>
@@ -14,11 +17,30 @@ bool use = false;
 
 const QString script_name = QStringLiteral("dfu-util_simulator.sh");
 
+namespace {
+
+// The installed folder, found from the program's own folder so that an install moved
+// elsewhere (an unpacked package) still finds its script; empty when the program does
+// not run from an install that holds the script.
+QString installed_directory()
+{
+    if (!QCoreApplication::instance())
+        return QString();
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                           + QStringLiteral(VANTREL_SIMULATOR_DIR_FROM_BINDIR));
+    return QFileInfo(folder + QLatin1Char('/') + script_name).isFile() ? folder : QString();
+}
+
+} // namespace
+
 QString directory()
 {
     const QString from_environment = qEnvironmentVariable("VANTREL_SIMULATOR_DIR");
     if (!from_environment.isEmpty())
         return from_environment;
+    static const QString installed = installed_directory();
+    if (!installed.isEmpty())
+        return installed;
     static const QString build_folder = QStringLiteral(VANTREL_SIMULATOR_BUILD_DIR);
     return build_folder;
 }

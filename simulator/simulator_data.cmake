@@ -54,3 +54,13 @@ add_custom_target(vantrel_simulator_data ALL
             ${SIMULATOR_BUILD_DIR}/firmware-older-revision.bin ${SIMULATOR_BUILD_DIR}/otp-unknown-product-code.bin)
 # Whatever can switch to the simulator finds its script and data built.
 add_dependencies(vantrel_simulator vantrel_simulator_data)
+
+install(PROGRAMS ${SIMULATOR_SCRIPT} DESTINATION ${SIMULATOR_INSTALL_DIR})
+install(FILES ${SIMULATOR_CARRIED_FW} ${SIMULATOR_BUILD_DIR}/dfu-util-V.txt
+              ${SIMULATOR_BUILD_DIR}/firmware-older-revision.bin
+              ${SIMULATOR_BUILD_DIR}/firmware-other-product.bin
+              ${SIMULATOR_BUILD_DIR}/otp-carried-product.bin
+              ${SIMULATOR_BUILD_DIR}/otp-other-product.bin
+              ${SIMULATOR_BUILD_DIR}/otp-blank.bin
+              ${SIMULATOR_BUILD_DIR}/otp-unknown-product-code.bin
+        DESTINATION ${SIMULATOR_INSTALL_DIR})
