@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-apps imagemagick
     umockdev libumockdev-dev
     clang libclang-rt-14-dev
+    librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
