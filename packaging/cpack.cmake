@@ -8,6 +8,10 @@ set(CPACK_PACKAGE_CONTACT "${VANTREL_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
+# cpack installs what the build made; in a tree that was only configured (or is out of
+# date) it first builds what the install takes, so that the package is never stale.
+set(CPACK_INSTALL_COMMANDS
+    "${CMAKE_COMMAND} --build \"${CMAKE_BINARY_DIR}\" --target vantrel-upgrade-tool vantrel_simulator_data vantrel_packaging_files")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTREL_MAINTAINER}")
