@@ -10,8 +10,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 # cpack installs what the build made; in a tree that was only configured (or is out of
 # date) it first builds what the install takes, so that the package is never stale.
-set(CPACK_INSTALL_COMMANDS
-    "${CMAKE_COMMAND} --build \"${CMAKE_BINARY_DIR}\" --target vantrel-upgrade-tool vantrel_simulator_data vantrel_packaging_files")
+set(CPACK_VANTREL_CMAKE_COMMAND ${CMAKE_COMMAND})
+set(CPACK_VANTREL_BUILD_DIR ${CMAKE_BINARY_DIR})
+set(CPACK_VANTREL_INSTALLED_TARGETS vantrel-upgrade-tool vantrel_simulator_data vantrel_packaging_files)
+set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_build_first.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTREL_MAINTAINER}")
