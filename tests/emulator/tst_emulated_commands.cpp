@@ -29,12 +29,6 @@ QByteArray read_file(QString const& path)
 
 } // namespace
 
-// The standard build: a blank OTP area accepts no firmware.
-bool have_service_build()
-{
-    return false;
-}
-
 class TestEmulatedCommands : public QObject {
     Q_OBJECT
 
@@ -205,7 +199,7 @@ private slots:
         const QByteArray image = read_file(image_);
         QVERIFY(image.size() > 2048);
 
-        QCOMPARE(DFU::download_FW_to_device(image_), exit_code);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), exit_code);
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
 
         const QStringList log = session.state().log();
@@ -227,9 +221,9 @@ private slots:
     {
         EmulatorSession session;
         start(session, {"--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault", "write-error-block=1"});
-        QCOMPARE(DFU::download_FW_to_device(image_), 74);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
         QVERIFY(session.state().attached());
-        QVERIFY(!DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-write-error.bin"))));
+        QVERIFY(!DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-write-error.bin")), QString()));
     }
 
     void vanishing_during_download_then_reattach_with_old_content()
@@ -244,7 +238,7 @@ private slots:
         EmulatorSession session;
         start(session, {"--flash-file", old_image, "--fault", "vanish-at-block=4", "--reattach-after-ms", "200",
                         "--reattach-flash", old_image});
-        QCOMPARE(DFU::download_FW_to_device(image_), 74);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
         QVERIFY(session.state().log().contains(QStringLiteral("vanish during download at 0x08002000")));
         QCOMPARE(DFU::read_FW_Info(nullptr).revision, QStringLiteral("3.1.0"));
@@ -267,7 +261,7 @@ private slots:
         QCOMPARE(int(info.OTP_info.product.type), int(Device::Halkora));
         QVERIFY(!info.FW_info.valid);
         QVERIFY(info.FW_revision.isEmpty());
-        QCOMPARE(DFU::download_FW_to_device(image_), 74);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
         QCOMPARE(session.state().log_lines_starting("read "), QStringList{"read 0x1FFF7800 512"});
         QVERIFY(session.state().log_lines_starting("erase ").isEmpty());
         QVERIFY(session.state().log_lines_starting("write ").isEmpty());

@@ -16,11 +16,6 @@
 
 #include <memory>
 
-bool have_service_build()
-{
-    return false;
-}
-
 namespace {
 
 // Short pauses keep the sequences quick; the stop cases use long ones, so that a pause
