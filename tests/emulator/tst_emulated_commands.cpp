@@ -149,6 +149,37 @@ private slots:
         QVERIFY(!info.valid);
     }
 
+    // The real dfu-util reaches only the device named by -S: another serial finds nothing
+    // (exit 74), and nothing on the device is read, erased or written.
+    void serial_names_the_device_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("exit_code");
+        QTest::newRow("the listed serial") << "3276365A3235" << 0;
+        QTest::newRow("another serial") << "3276365A3236" << 74;
+    }
+    void serial_names_the_device()
+    {
+        QFETCH(QString, serial);
+        QFETCH(int, exit_code);
+        EmulatorSession session;
+        start(session, {"--serial", "3276365A3235", "--otp-product", "HALK", "--flash-product", "HALK",
+                        "--flash-revision", "3.1.0"});
+        const DFU::DeviceItem item{serial};
+        DFU::DeviceInfo info;
+        QCOMPARE(DFU::read_device_info(&item, &info).exit_code, exit_code);
+        QCOMPARE(info.FW_revision, exit_code == 0 ? QStringLiteral("3.1.0") : QString());
+        QCOMPARE(session.state().log_lines_starting("read ").size(), exit_code == 0 ? 2 : 0);
+        if (exit_code != 0) {
+            QCOMPARE(DFU::download_FW_to_device(image_, serial), exit_code);
+            QCOMPARE(DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-other.bin")), serial),
+                     false);
+            QCOMPARE(session.state().log_lines_starting("erase "), QStringList());
+            QCOMPARE(session.state().log_lines_starting("write "), QStringList());
+            QCOMPARE(session.state().log_lines_starting("read "), QStringList());
+        }
+    }
+
     void info_block_read_decodes_data()
     {
         QTest::addColumn<QStringList>("setup");

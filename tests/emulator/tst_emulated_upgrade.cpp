@@ -187,8 +187,9 @@ bool click_install_button(QString* why)
     }
     const int rc = QProcess::execute(
         QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-         QString::number(x + install_button_centre_x * width / design_width),
+        // Away first: a synchronous move to where the pointer already is waits in vain.
+        {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("mousemove"),
+         QStringLiteral("--sync"), QString::number(x + install_button_centre_x * width / design_width),
          QString::number(y + install_button_centre_y * width / design_width), QStringLiteral("click"),
          QStringLiteral("1")});
     if (rc != 0)

@@ -4,13 +4,36 @@
 # shuts down in order, exits 0 and leaves no working directory behind.
 #   signals.sh TOOL SIM_DIR OUT_DIR CARRIED_DIR EMULATOR|none SCENARIO
 # SCENARIO: int-group (Ctrl-C in a terminal: SIGINT to the tool's whole process group),
-# term (SIGTERM to the tool), escape (the Escape key in the window).
+# term (SIGTERM to the tool), escape (the Escape key in the window), startup (SIGTERM at
+# moments during start-up: the tool still ends in order and removes its working directory).
 set -euo pipefail
 TOOL=$1 SIM_DIR=$2 OUT_DIR=$3 CARRIED_DIR=$4 EMULATOR=${5/#none/} SCENARIO=$6
 source "$(dirname "$0")/reliability_lib.sh"
 e2e_setup
 
 sim_setup older-revision
+if [[ "$SCENARIO" == startup ]]; then
+    handled=0
+    for delay in 0 0.005 0.02 0.05 0.1 0.2 0.4; do
+        start_tool -s
+        sleep "$delay"
+        kill -TERM "$TOOL_PID"
+        deadline=$((SECONDS + WAIT_FOR_EXIT_S))
+        while kill -0 "$TOOL_PID" 2>/dev/null; do
+            ((SECONDS < deadline)) || fail "tool did not end after SIGTERM $delay s into start-up"
+            sleep 0.05
+        done
+        status=0
+        wait "$TOOL_PID" || status=$?
+        TOOL_PID=""
+        # 143: the signal came before the program's own code ran, so nothing was created yet.
+        ((status == 0 || status == 143)) || fail "tool exited with status $status after SIGTERM $delay s into start-up"
+        ((status == 0)) && handled=$((handled + 1))
+        if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind ($delay s)"; fi
+    done
+    ((handled > 0)) || fail "no SIGTERM during start-up reached the tool's handler"
+    pass
+fi
 case "$SCENARIO" in
 int-group)
     # A process group of its own, as a shell gives a foreground job.
