@@ -4,7 +4,8 @@
 # shuts down in order, exits 0 and leaves no working directory behind.
 #   signals.sh TOOL SIM_DIR OUT_DIR CARRIED_DIR EMULATOR|none SCENARIO
 # SCENARIO: int-group (Ctrl-C in a terminal: SIGINT to the tool's whole process group),
-# term (SIGTERM to the tool), escape (the Escape key in the window), startup (SIGTERM at
+# term (SIGTERM to the tool), escape (the Escape key in the window), close (the window
+# manager's close request; the window stays open until the download ends), startup (SIGTERM at
 # moments during start-up: the tool still ends in order and removes its working directory).
 set -euo pipefail
 TOOL=$1 SIM_DIR=$2 OUT_DIR=$3 CARRIED_DIR=$4 EMULATOR=${5/#none/} SCENARIO=$6
@@ -46,7 +47,8 @@ term)
     start_tool -s
     signal=(-TERM "$TOOL_PID")
     ;;
-escape)
+escape | close)
+    [[ "$SCENARIO" == escape || -x "${CLOSE_WINDOW:-}" ]] || skip "no helper to send a close request"
     start_tool -s
     signal=()
     ;;
@@ -63,6 +65,9 @@ child=$(download_child)
 if ((${#signal[@]})); then
     kill "${signal[@]}"
     requested="Termination signal received"
+elif [[ "$SCENARIO" == close ]]; then
+    "$CLOSE_WINDOW" "$(window_id)" || fail "cannot send the close request"
+    requested="$B3"
 else
     xdotool windowfocus --sync "$(window_id)" key Escape
     requested="Trying to stop sm_A"
