@@ -6,9 +6,9 @@
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QLabel>
 
 namespace {
