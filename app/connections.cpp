@@ -3,7 +3,7 @@
 #include "app/connections.h"
 
 #include "app/app_objects.h"
-#include "dfu/command.h"
+#include "app/program_end.h"
 #include "gui/install_button.h"
 #include "gui/log_window.h"
 #include "gui/log_window_dialog.h"
@@ -23,8 +23,6 @@
 
 namespace {
 
-// How long the Q/Escape stop waits for the worker before it is terminated.
-constexpr unsigned long worker_stop_wait_ms = 1000;
 constexpr double download_progress_s = 60.0;
 constexpr double verify_progress_s = 0.5;
 
@@ -46,23 +44,6 @@ void reset_message_handler()
     qInfo() << "Msg-handler reset";
 }
 
-void stop_worker()
-{
-    qInfo() << "Trying to stop sm_A";
-    sm_A->do_stop();
-    if (!sm_A->wait(worker_stop_wait_ms)) {
-        if (DFU::download_running()) {
-            // Ending the thread now would abandon a firmware write half done.
-            qInfo() << "Waiting for the firmware download to finish before stopping sm_A";
-            sm_A->wait();
-            return;
-        }
-        qWarning() << "Oops, SM_A not dead yet";
-        sm_A->terminate();
-        sm_A->wait();
-    }
-}
-
 void device_connected()
 {
     set_status(settings.gui.text(QStringLiteral("status_devConn")).arg(product()));
@@ -74,7 +55,8 @@ void show_connected_device()
     if (revision.isEmpty())
         set_status(settings.gui.text(QStringLiteral("status_devRevUnknown")).arg(product()));
     else
-        set_status(settings.gui.text(QStringLiteral("status_devRev")).arg(product()).arg(revision));
+        // The revision comes from the device: shown as written, never as markup.
+        set_status(settings.gui.text(QStringLiteral("status_devRev")).arg(product(), revision.toHtmlEscaped()));
 }
 
 void no_usable_device()
@@ -86,10 +68,6 @@ void no_usable_device()
 
 void upgrading()
 {
-    // A click after Q or Escape reaches a machine that no longer runs: nothing will
-    // download, so no progress is shown for it.
-    if (!sm_B->isRunning())
-        return;
     mainWindow->progressBar->startAutoProgress(QStringLiteral("Upgrading firmware"), download_progress_s);
 }
 
@@ -131,6 +109,7 @@ void add_connections(QApplication* app)
     QObject::connect(window, &MainWindow::finished, reset_message_handler);
     QObject::connect(window, &MainWindow::finished, sm_B, &QStateMachine::stop);
     QObject::connect(window, &MainWindow::finished, stop_worker);
+    defer_close_during_download(window);
     QObject::connect(sm_B, &QState::finished, app, &QCoreApplication::quit);
     QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, &MainWindow::disableDownload);
     QObject::connect(sm_B, &SM_B::sig_UpgradePossible, window, &MainWindow::enableDownload);
@@ -138,7 +117,8 @@ void add_connections(QApplication* app)
     QObject::connect(sm_B, &SM_B::sig_DifferingRevision, show_connected_device);
     QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, no_usable_device);
     QObject::connect(window->installButton, &QAbstractButton::clicked, sm_B, &SM_B::do_download);
-    QObject::connect(sm_B, &SM_B::sig_DoDownload, upgrading);
+    // Not on the click: a click starts a download only where the flow offered one.
+    QObject::connect(sm_B, &SM_B::sig_FwDownloading, upgrading);
     QObject::connect(sm_B, &SM_B::sig_UploadingVerifying, verifying);
     QObject::connect(sm_B, &SM_B::sig_FwMatches, upgrade_done);
     QObject::connect(sm_B, &SM_B::sig_FwDiffers, verification_failed);

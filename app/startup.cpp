@@ -38,7 +38,8 @@ namespace {
 // Pauses of the worker's polling loop: before a rescan, and between polls of a known device.
 constexpr int rescan_delay_ms = 500;
 constexpr int poll_interval_ms = 1000;
-// Shutdown pauses this long before deleting the worker and the flow machine.
+// Shutdown pauses at most this long for the worker to end before deleting it and the flow
+// machine; deleting the worker then still waits for a running download.
 constexpr unsigned long shutdown_pause_ms = 2000;
 
 } // namespace
@@ -95,9 +96,10 @@ void GUI_init()
                     Files::path_of(Files::uploaded_FW_fileName_bin), nullptr);
     sm_A->rescan_delay_ms = rescan_delay_ms;
     sm_A->poll_interval_ms = poll_interval_ms;
+    sm_A->service_build = have_service_build();
     sm_A->enable_debug_output();
 
-    sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision);
+    sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision, have_service_build());
     sm_B->enable_debug_output();
 
     add_connections(qApp);
@@ -123,7 +125,8 @@ int GUI_cleanup(int exec_result)
     if (sm_A)
         sm_A->do_stop();
     qInfo() << "Waiting 2 s before deleting objects";
-    QThread::msleep(shutdown_pause_ms);
+    if (sm_A)
+        sm_A->wait(shutdown_pause_ms);
     delete sm_A;
     sm_A = nullptr;
     delete sm_B;

@@ -17,11 +17,6 @@
 
 #include <cstdio>
 
-bool have_service_build()
-{
-    return false;
-}
-
 namespace {
 
 constexpr int default_runs = 7;

@@ -42,19 +42,12 @@ Command::operator QString() const
 namespace {
 
 std::atomic<bool> read_only_runs_cancelled{false};
-std::atomic<int> downloads_running{0};
 
 // Children run in a process group of their own, so that a Ctrl-C in the terminal,
 // which signals the whole foreground group, cannot cut a firmware download short.
 class ChildProcess : public QProcess {
 protected:
     void setupChildProcess() override { ::setpgid(0, 0); }
-};
-
-struct DownloadMark {
-    bool active;
-    explicit DownloadMark(bool a) : active(a) { if (active) ++downloads_running; }
-    ~DownloadMark() { if (active) --downloads_running; }
 };
 
 QString decode_output(QByteArray bytes)
@@ -72,19 +65,13 @@ void cancel_read_only_runs()
     read_only_runs_cancelled = true;
 }
 
-bool download_running()
-{
-    return downloads_running > 0;
-}
-
 CommandResult run_command(CmdID id, QStringList const& extra)
 {
     ChildProcess process;
-    Command const& row = commands[id];
+    Command const& row = commands.at(id);
     const QString program = Command::path.isEmpty() ? row.program : Command::path + QLatin1Char('/') + row.program;
     const QStringList arguments = row.args + extra;
     const bool cancellable = id != download_FW;
-    DownloadMark mark(!cancellable);
 
     if (id != list)
         qInfo() << "Start " << program << arguments;

@@ -50,7 +50,5 @@ CommandResult run_command(CmdID id, QStringList const& extra);
 // hanging dfu-util cannot hold up the end of the program. A download is never ended:
 // an interrupted write can leave the device without working firmware.
 void cancel_read_only_runs();
-// True while a download command runs.
-bool download_running();
 
 } // namespace DFU

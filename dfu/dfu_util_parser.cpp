@@ -7,7 +7,9 @@
 #include <map>
 
 const QString DfuUtilParser::prefix_RE = QStringLiteral("^Found DFU: \\[0483:df11\\] ver=2200");
-const QString DfuUtilParser::extract_serial_RE = QStringLiteral("serial=\"([0-9a-fA-F]+)\"");
+// dfu-util prints the serial as the last field of the line; anchored there, a device's
+// alternate-setting name (printed before it, as the device supplies it) cannot supply it.
+const QString DfuUtilParser::extract_serial_RE = QStringLiteral("serial=\"([0-9a-fA-F]+)\"\\s*$");
 
 namespace {
 

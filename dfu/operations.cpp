@@ -46,6 +46,21 @@ Device::FW_Info decode_FW_Info_file(QString const& path)
 
 // What upload_FW_info asks for: the first 2048 bytes of flash.
 constexpr int fw_info_area_bytes = 2048;
+// What upload_OTP asks for: the whole OTP area.
+constexpr int otp_area_bytes = 512;
+
+// dfu-util takes options in any order: the serial follows the row's arguments and the file.
+QStringList with_serial(QStringList arguments, QString const& serial)
+{
+    if (!serial.isEmpty())
+        arguments << QStringLiteral("-S") << serial;
+    return arguments;
+}
+
+QString serial_of(DeviceItem const* item)
+{
+    return item ? item->serial : QString();
+}
 
 // One read of the info area: the run's result, and the block when the run delivered
 // the whole area.
@@ -55,12 +70,12 @@ struct FW_Info_read {
     Device::FW_Info block;
 };
 
-FW_Info_read read_FW_Info_area()
+FW_Info_read read_FW_Info_area(QString const& serial)
 {
     FW_Info_read read;
     const QString target = Files::path_of(Files::uploaded_FW_info_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
-    read.result = run_command(upload_FW_info, {target});
+    read.result = run_command(upload_FW_info, with_serial({target}, serial));
     if (read.result.exit_code != 0)
         return read;
     read.complete = size_of_binary_file(target) == fw_info_area_bytes;
@@ -76,14 +91,13 @@ QString product_mismatch_text(DeviceInfo const& info)
 
 } // namespace
 
-// The item is not consulted: every command selects the device by its vendor alone.
-Device::FW_Info read_FW_Info(DeviceItem const* /*item*/)
+Device::FW_Info read_FW_Info(DeviceItem const* item)
 {
-    const FW_Info_read read = read_FW_Info_area();
+    const FW_Info_read read = read_FW_Info_area(serial_of(item));
     return read.result.exit_code == 0 ? read.block : Device::FW_Info{};
 }
 
-CommandResult read_device_info(DeviceItem const* /*item*/, DeviceInfo* info)
+CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build)
 {
     DeviceInfo scratch;
     if (info == nullptr)
@@ -91,9 +105,17 @@ CommandResult read_device_info(DeviceItem const* /*item*/, DeviceInfo* info)
 
     const QString target = Files::path_of(Files::uploaded_OTP_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
-    CommandResult result = run_command(upload_OTP, {target});
+    CommandResult result = run_command(upload_OTP, with_serial({target}, serial_of(item)));
     if (result.exit_code != 0)
         return result;
+    // A read that reports success but delivers less than the whole area would be judged
+    // on erased bytes (a blank OTP) that the device never held.
+    if (size_of_binary_file(target) != otp_area_bytes) {
+        result.exit_code = exit_code_missing_data;
+        result.output += QStringLiteral("Reading the OTP area failed: fewer than %1 bytes delivered.").arg(otp_area_bytes);
+        qInfo().noquote() << result.output;
+        return result;
+    }
 
     info->OTP_info = decode_OTP_file(target);
     if (info->OTP_info.blank)
@@ -107,7 +129,7 @@ CommandResult read_device_info(DeviceItem const* /*item*/, DeviceInfo* info)
     // would offer an upgrade to a device that cannot be read (for example when another
     // vendor's DFU device makes dfu-util refuse to choose). The read is reported as
     // failed, and the device is left alone until it goes away.
-    const FW_Info_read fw = read_FW_Info_area();
+    const FW_Info_read fw = read_FW_Info_area(serial_of(item));
     if (fw.result.exit_code != 0 || !fw.complete) {
         info->FW_info = Device::FW_Info{};
         result.exit_code = fw.result.exit_code != 0 ? fw.result.exit_code : exit_code_missing_data;
@@ -117,7 +139,7 @@ CommandResult read_device_info(DeviceItem const* /*item*/, DeviceInfo* info)
     }
     info->FW_info = fw.block;
     const bool accepted = info->FW_info.product == info->OTP_info.product
-                          || (info->OTP_info.blank && have_service_build());
+                          || (info->OTP_info.blank && service_build);
     if (accepted) {
         info->FW_revision = info->FW_info.revision;
         qInfo().noquote() << *info;
@@ -130,24 +152,26 @@ CommandResult read_device_info(DeviceItem const* /*item*/, DeviceInfo* info)
     return result;
 }
 
-int download_FW_to_device(QString file)
+int download_FW_to_device(QString file, QString const& serial)
 {
-    return run_command(download_FW, {file}).exit_code;
+    return run_command(download_FW, with_serial({file}, serial)).exit_code;
 }
 
-int upload_FW_from_device(QString file, int length)
+int upload_FW_from_device(QString file, int length, QString const& serial)
 {
     support_misc::ensure_file_is_deleted(file);
-    return run_command(upload_FW, {QStringLiteral("-s"), flash_start_address.arg(length), QStringLiteral("-U"), file})
+    return run_command(upload_FW, with_serial({QStringLiteral("-s"), flash_start_address.arg(length),
+                                               QStringLiteral("-U"), file},
+                                              serial))
         .exit_code;
 }
 
-bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file)
+bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial)
 {
     const int length = size_of_binary_file(desired_file);
     if (length <= 0)
         return false;
-    if (upload_FW_from_device(uploaded_file, length) != 0)
+    if (upload_FW_from_device(uploaded_file, length, serial) != 0)
         return false;
     return compare_FW_bin_files(desired_file, uploaded_file);
 }

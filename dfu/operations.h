@@ -7,17 +7,19 @@
 
 #include <QString>
 
-// Build switch defined by the application (false in the standard build): a service
-// build accepts whatever firmware a device with a blank OTP area carries.
-bool have_service_build();
-
 namespace DFU {
 
-CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info);
+// Every device command names its device by serial (dfu-util -S), so that it reaches the
+// device that was listed and judged, never another one plugged in since. An empty serial
+// (or no item) leaves the choice to dfu-util.
+//
+// `service_build`: a service build accepts whatever firmware a device with a blank OTP
+// area carries; the product build does not.
+CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build = false);
 Device::FW_Info read_FW_Info(DeviceItem const* item);
-int download_FW_to_device(QString file);
-int upload_FW_from_device(QString file, int length);
-bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file);
+int download_FW_to_device(QString file, QString const& serial);
+int upload_FW_from_device(QString file, int length, QString const& serial);
+bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial);
 bool compare_FW_bin_files(QString first, QString second);
 // The size as a 32-bit count; -1 when the file cannot be opened or is too large to count.
 int size_of_binary_file(QString file);

@@ -62,7 +62,7 @@ void setup_for_simulated_dfu_util(Setup setup)
         {DFU::setup_prepared_config, QStringLiteral("setup_prepared_config")},
     };
     for (auto const& entry : names) {
-        DFU::Command& row = DFU::commands[entry.first];
+        DFU::Command& row = DFU::commands.at(entry.first);
         row.program = dfu_util_path(script_name);
         QStringList args{QStringLiteral("--dfu-util-command"), entry.second};
         if (setup & fast_progress)

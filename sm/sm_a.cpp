@@ -70,7 +70,7 @@ SM_A::Command SM_A::get_command()
     return command;
 }
 
-void SM_A::do_stop()
+bool SM_A::do_stop()
 {
     bool download_in_progress = false;
     {
@@ -80,8 +80,30 @@ void SM_A::do_stop()
         wake_up.wakeAll();
     }
     DFU::cancel_read_only_runs();
-    if (download_in_progress || DFU::download_running())
+    if (download_in_progress)
         qInfo() << "SM_A: Stop requested during the firmware download; waiting for the download to finish";
+    return download_in_progress;
+}
+
+bool SM_A::download_running()
+{
+    QMutexLocker lock(&mutex);
+    return downloading;
+}
+
+bool SM_A::begin_download()
+{
+    QMutexLocker lock(&mutex);
+    if (stopping)
+        return false;
+    downloading = true;
+    return true;
+}
+
+void SM_A::end_download()
+{
+    QMutexLocker lock(&mutex);
+    downloading = false;
 }
 
 bool SM_A::is_stopping()
@@ -127,8 +149,6 @@ SM_A::Command SM_A::take_command(bool* for_current_connection)
     const Command taken = command;
     command = None;
     *for_current_connection = current_connection != 0 && command_connection == current_connection;
-    if (taken == Download && *for_current_connection)
-        downloading = true;
     return taken;
 }
 
@@ -192,7 +212,7 @@ SM_A::Step SM_A::step_A2()
     // reset; the record must not keep what the earlier device left in it (a failed read
     // leaves it untouched, and a firmware of another product leaves FW_revision as it was).
     device_info = DFU::DeviceInfo();
-    const DFU::CommandResult result = DFU::read_device_info(&device, &device_info);
+    const DFU::CommandResult result = DFU::read_device_info(&device, &device_info, service_build);
     if (result.exit_code != 0) {
         emit sig_DeviceError(result.output);
         return Step::A7;
@@ -230,23 +250,22 @@ SM_A::Step SM_A::step_A4()
 SM_A::Step SM_A::step_A5()
 {
     emit sig_A5_entered();
-    // dfu-util writes to whatever device it finds, and the offered one may have been
-    // swapped for another since the last scan: write only while it is still the one.
+    // The download names the offered device by its serial; it must also be the only DFU
+    // device listed, since dfu-util will not choose among several. A stop that came while
+    // the command was taken or during this scan wins: nothing is written.
     const DFU::ScanResult scan = DFU::make_scan();
-    if (!is_single_device(scan) || scan.devices.first().serial != current_serial) {
-        {
-            QMutexLocker lock(&mutex);
-            downloading = false;
+    const bool still_connected = is_single_device(scan) && scan.devices.first().serial == current_serial;
+    if (!still_connected || !begin_download()) {
+        if (is_stopping()) {
+            qInfo() << "SM_A: Download not started: a stop was requested";
+            return Step::End;
         }
         qInfo() << "SM_A: Download not started: the device it was offered to is no longer the one connected";
         return Step::A0;
     }
     emit sig_FwDownloading();
-    DFU::download_FW_to_device(bin_file);
-    {
-        QMutexLocker lock(&mutex);
-        downloading = false;
-    }
+    DFU::download_FW_to_device(bin_file, current_serial);
+    end_download();
     emit sig_FwDownloaded();
     return Step::A0;
 }
@@ -255,7 +274,7 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file)) {
+    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file, current_serial)) {
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
     } else {

@@ -28,9 +28,13 @@ public:
     Command get_command();
 
     // Ends the loop soon from every step; ends hanging read-only dfu-util runs, but
-    // lets a running download finish.
-    void do_stop();
+    // lets a running download finish. Returns whether a download is running: if not,
+    // none will start any more, since the worker checks the stop request under the same
+    // lock when it is about to start one.
+    bool do_stop();
     bool is_stopping();
+    // Whether the worker is writing firmware to a device: the one answer to that question.
+    bool download_running();
 
     void enable_debug_output();
 
@@ -44,6 +48,8 @@ public:
     int poll_interval_ms = 200;
     bool stopping = false;
     QMutex mutex;
+    // A service build may upgrade a device with a blank OTP area (set before the thread starts).
+    bool service_build = false;
 
 signals:
     void sig_NoDevConn();
@@ -90,6 +96,9 @@ private:
     void report_discarded(Command discarded, char const* reason);
     // Takes the pending command and tells whether it was given for the current connection.
     Command take_command(bool* for_current_connection);
+    // Marks the download as running unless a stop came first; false: do not write.
+    bool begin_download();
+    void end_download();
 
     // Guarded by `mutex`, like `command` and `stopping`.
     QWaitCondition wake_up;

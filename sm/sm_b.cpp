@@ -2,7 +2,6 @@
 #include "sm/sm_b.h"
 
 #include "sm/guarded_transition.h"
-#include "sm/service_build.h"
 #include "sm/worker_events.h"
 
 #include <QDebug>
@@ -25,8 +24,8 @@ QState* make_state(QStateMachine* machine, char const* name)
 
 } // namespace
 
-SM_B::SM_B(SM_A* worker_, Device::Type desired_id, QString desired_revision_)
-    : QStateMachine(nullptr), worker(worker_), events(new WorkerEvents(worker_, this))
+SM_B::SM_B(SM_A* worker_, Device::Type desired_id, QString desired_revision_, bool service_build_)
+    : QStateMachine(nullptr), worker(worker_), events(new WorkerEvents(worker_, this)), service_build(service_build_)
 {
     desired_ID = desired_id;
     desired_revision = std::move(desired_revision_);
@@ -63,7 +62,10 @@ SM_B::SM_B(SM_A* worker_, Device::Type desired_id, QString desired_revision_)
     B7->addTransition(this, &SM_B::sig_DoDownload, B3);
     B7->addTransition(events, &WorkerEvents::NoDevConn, B1);
     B8->addTransition(events, &WorkerEvents::NoDevConn, B1);
-    B9->addTransition(this, &SM_B::sig_DoDownload, B3);
+    // The product build never writes to a device with a blank OTP area, whatever the
+    // install button's state (the A key toggles it).
+    if (service_build)
+        B9->addTransition(this, &SM_B::sig_DoDownload, B3);
     B9->addTransition(events, &WorkerEvents::NoDevConn, B1);
 
     add_connections();
@@ -134,6 +136,11 @@ void SM_B::add_connections()
         emit sig_DifferingRevision();
     });
     connect(B3, &QState::entered, this, [this]() { worker->set_command(SM_A::Download, device_connection); });
+    // The download's progress is shown only once a download that B3 asked for has started.
+    connect(events, &WorkerEvents::FwDownloading, this, [this]() {
+        if (configuration().contains(B3))
+            emit sig_FwDownloading();
+    });
     connect(B4, &QState::entered, this, [this]() {
         emit sig_UploadingVerifying();
         worker->set_command(SM_A::UploadVerify, device_connection);
@@ -145,7 +152,7 @@ void SM_B::add_connections()
     });
     connect(B8, &QState::entered, this, [this]() { emit sig_InvalidProduct(); });
     connect(B9, &QState::entered, this, [this]() {
-        if (have_service_build())
+        if (service_build)
             emit sig_UpgradePossible();
         else
             emit sig_UpgradeImpossible();
@@ -166,6 +173,7 @@ void SM_B::enable_debug_output()
         {&SM_B::sig_FwDiffers, "FwDiffers"},
         {&SM_B::sig_DeviceConnected, "DeviceConnected"},
         {&SM_B::sig_InvalidProduct, "InvalidProduct"},
+        {&SM_B::sig_FwDownloading, "FwDownloading"},
     };
     for (auto const& entry : traced) {
         const QString line = QStringLiteral("SM_B: /sig_%1").arg(QLatin1String(entry.second));

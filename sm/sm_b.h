@@ -15,7 +15,9 @@ class SM_B : public QStateMachine {
     Q_OBJECT
 
 public:
-    SM_B(SM_A* worker, Device::Type desired_id, QString desired_revision);
+    // `service_build`: a service build may upgrade a device with a blank OTP area (B9);
+    // the product build only shows it.
+    SM_B(SM_A* worker, Device::Type desired_id, QString desired_revision, bool service_build = false);
 
     void enable_debug_output();
 
@@ -47,6 +49,8 @@ signals:
     void sig_FwDiffers();
     void sig_DeviceConnected();
     void sig_InvalidProduct();
+    // The worker has started writing the firmware that B3 asked for.
+    void sig_FwDownloading();
 
 protected:
     // Takes the device record carried by a sig_DevConn before B1's guards look at it.
@@ -69,4 +73,5 @@ private:
     quint64 event_connection = 0;
     // The connection that `device_info` belongs to; commands are given for it only.
     quint64 device_connection = 0;
+    bool service_build = false;
 };

@@ -21,6 +21,7 @@ public:
 signals:
     void DevConn(DFU::DeviceInfo info, quint64 connection_number);
     void NoDevConn();
+    void FwDownloading();
     void FwUploadedMatches();
     void FwUploadedDiffers();
 };

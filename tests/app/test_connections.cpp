@@ -93,6 +93,9 @@ private slots:
         QTest::newRow("unknown revision") << "" << "Connected to a M30 with unknown firmware version.";
         QTest::newRow("revision with a placeholder-like text")
             << "%1-rc" << "Connected to a M30 with firmware version %1-rc";
+        // Text from the device is shown as written, never read as markup.
+        QTest::newRow("revision with markup")
+            << "<b>3.1</b><img src=x>" << "Connected to a M30 with firmware version <b>3.1</b><img src=x>";
     }
 
     void status_texts()
@@ -129,15 +132,50 @@ private slots:
         QVERIFY(mainWindow->progressBar->isHidden());
     }
 
-    void click_starts_the_download_progress()
+    // The progress of "Upgrading firmware" runs only once the worker has started the
+    // download that the flow asked for; a click the flow did not offer (A toggles the
+    // button) starts nothing.
+    void download_progress_follows_the_download_data()
     {
-        connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("press_a");
+        QTest::addColumn<bool>("downloads");
+        QTest::newRow("offered (B2)") << "other_revision" << false << true;
+        QTest::newRow("A + click, another product (B8)") << "other_product" << true << false;
+        QTest::newRow("A + click, blank OTP (B9)") << "blank" << true << false;
+    }
+
+    void download_progress_follows_the_download()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, press_a);
+        QFETCH(bool, downloads);
+        DFU::DeviceInfo info = device(kind == QLatin1String("other_product") ? Device::Durna : Device::Halkora,
+                                      QStringLiteral("3.1.0"));
+        if (kind == QLatin1String("blank")) {
+            info = DFU::DeviceInfo();
+            info.valid = true;
+            info.OTP_info.blank = true;
+        }
+        connect_device(info);
+        QTRY_VERIFY(!sm_B->configuration().contains(sm_B->B1));
+        if (press_a)
+            QTest::keyClick(mainWindow.data(), Qt::Key_A);
         QTRY_VERIFY(mainWindow->installButton->isEnabled());
         QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
-        QVERIFY(mainWindow->progressBar->timer->isActive());
-        QCOMPARE(mainWindow->progressBar->format(), QStringLiteral("Upgrading firmware"));
-        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B3));
-        QCOMPARE(sm_A->get_command(), SM_A::Download);
+        QCoreApplication::processEvents();
+        ProgressBar* bar = mainWindow->progressBar;
+        QVERIFY(!bar->timer->isActive());
+        QCOMPARE(sm_B->configuration().contains(sm_B->B3), downloads);
+        QCOMPARE(sm_A->get_command(), downloads ? SM_A::Download : SM_A::None);
+
+        // The worker's report that it writes: heeded only for the download B3 asked for.
+        emit sm_A->sig_FwDownloading();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->timer->isActive(), downloads);
+        QCOMPARE(bar->isVisible(), downloads);
+        if (downloads)
+            QCOMPARE(bar->format(), QStringLiteral("Upgrading firmware"));
     }
 
     void verification_outcomes_data()

@@ -35,7 +35,6 @@ private slots:
         QThread* worker = QThread::create([&] { result = DFU::run_command(DFU::list, {}); });
         worker->start();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), started_wait_ms);
-        QVERIFY(!DFU::download_running());
 
         DFU::cancel_read_only_runs();
         worker->wait();
@@ -62,14 +61,12 @@ private slots:
         QThread* worker = QThread::create([&] { result = DFU::run_command(DFU::download_FW, {}); });
         worker->start();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), started_wait_ms);
-        QVERIFY(DFU::download_running());
 
         DFU::cancel_read_only_runs();
         worker->wait();
         delete worker;
 
         QCOMPARE(result.exit_code, 0);
-        QVERIFY(!DFU::download_running());
         QCOMPARE(log.lines_starting_with(QStringLiteral("Exit with")), QStringList());
     }
 };

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool service_build = false;
-
 // What the stand-in does for one kind of run: its exit code and, when `writes`, the bytes
 // it puts into the file after -U.
 struct Answer {
@@ -74,11 +72,6 @@ QString work(QString const& name)
 
 Q_DECLARE_METATYPE(Answer)
 
-bool have_service_build()
-{
-    return service_build;
-}
-
 class TestDeviceOperations : public QObject {
     Q_OBJECT
 
@@ -115,7 +108,6 @@ private slots:
 
     void init()
     {
-        service_build = false;
         for (QDir dir : {QDir(control_.path()), QDir(Files::external_dir.path())})
             for (auto const& name : dir.entryList(QDir::Files))
                 QVERIFY(dir.remove(name));
@@ -126,14 +118,15 @@ private slots:
         QTest::addColumn<int>("operation");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("scan") << 0 << QStringList{QStringLiteral("-d 0483 -l")};
+        // Every command that reads or writes names the listed device by its serial.
         QTest::newRow("read device info")
             << 1
-            << QStringList{QStringLiteral("-d 0483 -a 2 -s 0x1FFF7800:512 -U W/uploaded_OTP.bin"),
-                           QStringLiteral("-d 0483 -a 0 -s 0x08000000:2048 -U W/uploaded_FW_info.bin")};
-        QTest::newRow("download") << 2
-                                  << QStringList{QStringLiteral("-d 0483 -a 0 -s 0x08000000:leave -D W/firmware.bin")};
+            << QStringList{QStringLiteral("-d 0483 -a 2 -s 0x1FFF7800:512 -U W/uploaded_OTP.bin -S 3276365A3235"),
+                           QStringLiteral("-d 0483 -a 0 -s 0x08000000:2048 -U W/uploaded_FW_info.bin -S 3276365A3235")};
+        QTest::newRow("download")
+            << 2 << QStringList{QStringLiteral("-d 0483 -a 0 -s 0x08000000:leave -D W/firmware.bin -S 3276365A3235")};
         QTest::newRow("read back an image of 1000 bytes")
-            << 3 << QStringList{QStringLiteral("-d 0483 -a 0 -s 0x08000000:1000 -U W/uploaded_FW.bin")};
+            << 3 << QStringList{QStringLiteral("-d 0483 -a 0 -s 0x08000000:1000 -U W/uploaded_FW.bin -S 3276365A3235")};
     }
 
     void command_lines()
@@ -148,10 +141,10 @@ private slots:
         switch (operation) {
         case 0: DFU::make_scan(); break;
         case 1: DFU::read_device_info(&item, &info); break;
-        case 2: DFU::download_FW_to_device(work(Files::desired_FW_fileName_bin)); break;
+        case 2: DFU::download_FW_to_device(work(Files::desired_FW_fileName_bin), item.serial); break;
         case 3:
             DFU::upload_and_compare_FW_bin(work(Files::desired_FW_fileName_bin),
-                                           work(Files::uploaded_FW_fileName_bin));
+                                           work(Files::uploaded_FW_fileName_bin), item.serial);
             break;
         }
         QCOMPARE(calls(), expected);
@@ -169,7 +162,7 @@ private slots:
     {
         QFETCH(int, exit_code);
         answer(QStringLiteral("download"), no_file(exit_code));
-        QCOMPARE(DFU::download_FW_to_device(work(Files::desired_FW_fileName_bin)), exit_code);
+        QCOMPARE(DFU::download_FW_to_device(work(Files::desired_FW_fileName_bin), QString()), exit_code);
     }
 
     void make_scan_data()
@@ -248,12 +241,14 @@ private slots:
         QTest::newRow("FW info file cut short inside the block")
             << halk_otp << writes(halk_fw.left(0x200 + 60)) << false << int(DFU::exit_code_missing_data) << true << 140
             << QStringLiteral("before") << false << false << unreadable;
+        // An OTP area not delivered whole is a failed read: its missing bytes would read as blank.
+        const QString otp_short = QStringLiteral("Reading the OTP area failed: fewer than 512 bytes delivered.");
         QTest::newRow("OTP run exits 0 without file")
-            << no_file() << writes(halk_fw) << false << 0 << true << 0 << QStringLiteral("before") << false << false
-            << mismatch + none + between
-                   + QStringLiteral("FW info:\n  Type: ProductInfo: HALK (140)\n  Name: M30 main controller\n"
-                                    "  Rev.: 3.1.0\n  Details:\n    Build date                     : 2024-05-02"
-                                    "                     ");
+            << no_file() << writes(halk_fw) << false << int(DFU::exit_code_missing_data) << false << 3
+            << QStringLiteral("before") << false << false << otp_short;
+        QTest::newRow("OTP read cut short")
+            << writes(otp_dump(halkora).left(100)) << writes(halk_fw) << false << int(DFU::exit_code_missing_data)
+            << false << 3 << QStringLiteral("before") << false << false << otp_short;
         QTest::newRow("blank OTP, firmware of a product") << blank_otp << korv_fw << false << 0 << true << 0
                                                           << QStringLiteral("before") << false << true
                                                           << mismatch + none + between + korv_text;
@@ -282,14 +277,13 @@ private slots:
         const QByteArray printed = fixture(QStringLiteral("upload-otp.stdout"));
         answer(QStringLiteral("otp"), otp, printed);
         answer(QStringLiteral("fw_info"), fw_info);
-        service_build = service;
 
         DFU::DeviceItem item{QStringLiteral("3276365A3235")};
         DFU::DeviceInfo info;
         info.FW_revision = QStringLiteral("before");
         info.type = Device::Korvath;
         LogCapture log;
-        const DFU::CommandResult result = DFU::read_device_info(&item, &info);
+        const DFU::CommandResult result = DFU::read_device_info(&item, &info, service);
 
         QCOMPARE(result.exit_code, exit_code);
         QCOMPARE(result.output, QString::fromUtf8(printed) + appended);
@@ -352,7 +346,7 @@ private slots:
         if (image_exists)
             QVERIFY(write_file(desired, image));
         answer(QStringLiteral("fw"), read_back);
-        QCOMPARE(DFU::upload_and_compare_FW_bin(desired, work(Files::uploaded_FW_fileName_bin)), equal);
+        QCOMPARE(DFU::upload_and_compare_FW_bin(desired, work(Files::uploaded_FW_fileName_bin), QString()), equal);
         QCOMPARE(calls().size(), runs);
     }
 
@@ -419,7 +413,7 @@ private slots:
         LogCapture log;
         QCOMPARE(DFU::size_of_binary_file(big), -1);
         QVERIFY(!DFU::compare_FW_bin_files(big, big));
-        QVERIFY(!DFU::upload_and_compare_FW_bin(big, work(Files::uploaded_FW_fileName_bin)));
+        QVERIFY(!DFU::upload_and_compare_FW_bin(big, work(Files::uploaded_FW_fileName_bin), QString()));
         QCOMPARE(calls().size(), 0);
     }
 
@@ -455,9 +449,10 @@ private slots:
         QCOMPARE(info.FW_info.valid, fresh);
         QCOMPARE(info.FW_revision, fresh ? QStringLiteral("3.2.0") : QString());
         QCOMPARE(DFU::upload_and_compare_FW_bin(work(Files::desired_FW_fileName_bin),
-                                                work(Files::uploaded_FW_fileName_bin)),
+                                                work(Files::uploaded_FW_fileName_bin), item.serial),
                  fresh);
-        QCOMPARE(calls().size(), 3);
+        // A missing OTP area ends the device read before the firmware info block is read.
+        QCOMPARE(calls().size(), fresh ? 3 : 2);
     }
 
     void desired_FW_Info_is_read_once()

@@ -106,6 +106,23 @@ private slots:
             << lines(A, 4) + line(QStringLiteral(" ") + bootloader, 0, serial(B))
                    + line(QStringLiteral("dfu-util: ") + bootloader, 0, QString())
             << one << QStringList{A} << 1 << 0 << false;
+        // The alternate-setting name is the device's own text, printed before the serial.
+        {
+            auto spoofed = [](QString const& real) {
+                QString text;
+                for (int alt = 3; alt >= 0; --alt)
+                    text += bootloader
+                            + QStringLiteral(", devnum=5, cfg=1, intf=0, path=\"1-1\", alt=%1, name=\"@Flash\", "
+                                             "serial=\"%2\"\"")
+                                  .arg(alt)
+                                  .arg(B)
+                            + serial(real) + QLatin1Char('\n');
+                return text;
+            };
+            QTest::newRow("serial inside the name is not taken") << spoofed(A) << one << QStringList{A} << 1 << 0 << false;
+            QTest::newRow("serial inside the name, device serial unreadable")
+                << spoofed(QStringLiteral("UNKNOWN")) << none << QStringList() << 0 << 1 << true;
+        }
         QTest::newRow("carriage return before each line feed")
             << lines(A, 4).replace(QLatin1Char('\n'), QStringLiteral("\r\n")) << one << QStringList{A} << 1 << 0
             << false;

@@ -29,12 +29,6 @@ QByteArray read_file(QString const& path)
 
 } // namespace
 
-// The standard build: a blank OTP area accepts no firmware.
-bool have_service_build()
-{
-    return false;
-}
-
 class TestEmulatedCommands : public QObject {
     Q_OBJECT
 
@@ -155,6 +149,37 @@ private slots:
         QVERIFY(!info.valid);
     }
 
+    // The real dfu-util reaches only the device named by -S: another serial finds nothing
+    // (exit 74), and nothing on the device is read, erased or written.
+    void serial_names_the_device_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("exit_code");
+        QTest::newRow("the listed serial") << "3276365A3235" << 0;
+        QTest::newRow("another serial") << "3276365A3236" << 74;
+    }
+    void serial_names_the_device()
+    {
+        QFETCH(QString, serial);
+        QFETCH(int, exit_code);
+        EmulatorSession session;
+        start(session, {"--serial", "3276365A3235", "--otp-product", "HALK", "--flash-product", "HALK",
+                        "--flash-revision", "3.1.0"});
+        const DFU::DeviceItem item{serial};
+        DFU::DeviceInfo info;
+        QCOMPARE(DFU::read_device_info(&item, &info).exit_code, exit_code);
+        QCOMPARE(info.FW_revision, exit_code == 0 ? QStringLiteral("3.1.0") : QString());
+        QCOMPARE(session.state().log_lines_starting("read ").size(), exit_code == 0 ? 2 : 0);
+        if (exit_code != 0) {
+            QCOMPARE(DFU::download_FW_to_device(image_, serial), exit_code);
+            QCOMPARE(DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-other.bin")), serial),
+                     false);
+            QCOMPARE(session.state().log_lines_starting("erase "), QStringList());
+            QCOMPARE(session.state().log_lines_starting("write "), QStringList());
+            QCOMPARE(session.state().log_lines_starting("read "), QStringList());
+        }
+    }
+
     void info_block_read_decodes_data()
     {
         QTest::addColumn<QStringList>("setup");
@@ -205,7 +230,7 @@ private slots:
         const QByteArray image = read_file(image_);
         QVERIFY(image.size() > 2048);
 
-        QCOMPARE(DFU::download_FW_to_device(image_), exit_code);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), exit_code);
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
 
         const QStringList log = session.state().log();
@@ -227,9 +252,9 @@ private slots:
     {
         EmulatorSession session;
         start(session, {"--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault", "write-error-block=1"});
-        QCOMPARE(DFU::download_FW_to_device(image_), 74);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
         QVERIFY(session.state().attached());
-        QVERIFY(!DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-write-error.bin"))));
+        QVERIFY(!DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-write-error.bin")), QString()));
     }
 
     void vanishing_during_download_then_reattach_with_old_content()
@@ -244,7 +269,7 @@ private slots:
         EmulatorSession session;
         start(session, {"--flash-file", old_image, "--fault", "vanish-at-block=4", "--reattach-after-ms", "200",
                         "--reattach-flash", old_image});
-        QCOMPARE(DFU::download_FW_to_device(image_), 74);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
         QVERIFY(session.state().log().contains(QStringLiteral("vanish during download at 0x08002000")));
         QCOMPARE(DFU::read_FW_Info(nullptr).revision, QStringLiteral("3.1.0"));
@@ -267,7 +292,7 @@ private slots:
         QCOMPARE(int(info.OTP_info.product.type), int(Device::Halkora));
         QVERIFY(!info.FW_info.valid);
         QVERIFY(info.FW_revision.isEmpty());
-        QCOMPARE(DFU::download_FW_to_device(image_), 74);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
         QCOMPARE(session.state().log_lines_starting("read "), QStringList{"read 0x1FFF7800 512"});
         QVERIFY(session.state().log_lines_starting("erase ").isEmpty());
         QVERIFY(session.state().log_lines_starting("write ").isEmpty());

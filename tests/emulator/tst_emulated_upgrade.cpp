@@ -7,6 +7,7 @@
 
 #include "device/fw_info.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -40,6 +41,55 @@ const QString upgrading = QStringLiteral("SM_B: entered B3: Upgrading FW");
 const QString matches = QStringLiteral("SM_B: entered B6: FW in dev. matches");
 const QString differs = QStringLiteral("SM_B: entered B7: FW in dev. differs");
 const QString invalid_product = QStringLiteral("SM_B: entered B8: Invalid (DFU-SE) dev. conn.");
+const QString download_started = QStringLiteral("SM_B: /sig_FwDownloading");
+
+// The series of upgrades in one run is long: it runs only when asked for (CTest's soak label).
+const char soak_variable[] = "VANTREL_SOAK";
+constexpr int series_length = 30;
+// After leaving DFU mode the device is back this soon, as a real part restarting into its bootloader is.
+constexpr int series_reattach_ms = 300;
+// Figures are the least of a few samples: a dfu-util run in flight adds its pipes for a moment.
+constexpr int resource_samples = 5;
+constexpr int resource_sample_interval_ms = 200;
+// Growth of resident memory over the series that still counts as flat.
+constexpr long rss_growth_limit_kb = 8 * 1024;
+
+// Open descriptors, threads and resident memory of one process.
+struct Resources {
+    int fds = -1;
+    int threads = -1;
+    long rss_kb = -1;
+};
+
+Resources resources_of(qint64 pid)
+{
+    Resources r;
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    r.fds = QDir(proc + QStringLiteral("/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    QFile status(proc + QStringLiteral("/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray const& line : status.readAll().split('\n')) {
+            if (line.startsWith("Threads:"))
+                r.threads = line.mid(8).trimmed().toInt();
+            else if (line.startsWith("VmRSS:"))
+                r.rss_kb = line.mid(6).trimmed().split(' ').first().toLong();
+        }
+    }
+    return r;
+}
+
+Resources least_resources_of(qint64 pid)
+{
+    Resources least = resources_of(pid);
+    for (int i = 1; i < resource_samples; ++i) {
+        QTest::qSleep(resource_sample_interval_ms);
+        const Resources r = resources_of(pid);
+        least.fds = std::min(least.fds, r.fds);
+        least.threads = std::min(least.threads, r.threads);
+        least.rss_kb = std::min(least.rss_kb, r.rss_kb);
+    }
+    return least;
+}
 
 QByteArray read_file(QString const& path)
 {
@@ -74,6 +124,15 @@ public:
         return text_;
     }
     int count(QString const& line) { return output().count(line); }
+    // The tool itself: the harness's one child.
+    qint64 tool_pid()
+    {
+        const qint64 harness = process_.processId();
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(harness));
+        if (!children.open(QIODevice::ReadOnly))
+            return -1;
+        return children.readAll().trimmed().split(' ').first().toLongLong();
+    }
     bool wait_for(QString const& line, int occurrences, int timeout_ms)
     {
         QElapsedTimer timer;
@@ -128,8 +187,9 @@ bool click_install_button(QString* why)
     }
     const int rc = QProcess::execute(
         QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-         QString::number(x + install_button_centre_x * width / design_width),
+        // Away first: a synchronous move to where the pointer already is waits in vain.
+        {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("mousemove"),
+         QStringLiteral("--sync"), QString::number(x + install_button_centre_x * width / design_width),
          QString::number(y + install_button_centre_y * width / design_width), QStringLiteral("click"),
          QStringLiteral("1")});
     if (rc != 0)
@@ -233,20 +293,29 @@ private slots:
     {
         QTest::addColumn<QStringList>("setup");
         QTest::addColumn<QString>("refusal"); // empty: watched for a while
+        QTest::addColumn<bool>("press_a");
         QTest::newRow("another product") << QStringList{"--otp-product", "SELV", "--flash-product", "SELV",
                                                         "--flash-revision", "0.0.1-old"}
-                                         << invalid_product;
+                                         << invalid_product << false;
+        // A service technician's A key enables the button; the product build still writes nothing.
+        QTest::newRow("A + click, another product") << QStringList{"--otp-product", "SELV", "--flash-product", "SELV",
+                                                                   "--flash-revision", "0.0.1-old"}
+                                                    << invalid_product << true;
+        QTest::newRow("A + click, blank OTP")
+            << QStringList{"--otp-blank", "--flash-product", "CARRIED", "--flash-revision", "0.0.1-old"}
+            << QStringLiteral("SM_B: entered B9: Conn. to (DFU-SE) dev. with Empty OTP.") << true;
         // dfu-util will not choose between two DFU devices: whatever the window offers,
         // the flash is neither erased nor written.
         QTest::newRow("a second vendor's DFU device")
             << QStringList{"--otp-product", "CARRIED", "--flash-product", "CARRIED", "--flash-revision", "0.0.1-old",
                            "--second-device", "yes"}
-            << QString();
+            << QString() << false;
     }
     void nothing_is_written()
     {
         QFETCH(QStringList, setup);
         QFETCH(QString, refusal);
+        QFETCH(bool, press_a);
         setup.replaceInStrings(QStringLiteral("CARRIED"), carried_product());
         QTemporaryDir dir;
         const QString state_dir = dir.filePath(QStringLiteral("device"));
@@ -259,18 +328,97 @@ private slots:
             QVERIFY2(tool.wait_for(refusal, 1, tool_start_timeout_ms), qPrintable(tool.output().right(3000)));
         else
             tool.watch(quiet_watch_ms);
+        if (press_a) {
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                       {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^%1$").arg(QLatin1String(window_title)),
+                                        QStringLiteral("windowfocus"), QStringLiteral("--sync"), QStringLiteral("key"),
+                                        QStringLiteral("a")}),
+                     0);
+            QVERIFY2(tool.wait_for(enabled, 1, tool_start_timeout_ms), qPrintable(tool.output().right(3000)));
+        }
         // The click of a user who tries anyway.
         QString why;
         QVERIFY2(click_install_button(&why), qPrintable(why));
         tool.watch(quiet_watch_ms);
-        if (!refusal.isEmpty()) {
+        if (press_a) {
+            QCOMPARE(tool.count(clicked), 1);
+        } else if (!refusal.isEmpty()) {
             QCOMPARE(tool.count(enabled), 0);
             QCOMPARE(tool.count(clicked), 0);
         }
         QCOMPARE(tool.count(matches), 0);
+        QCOMPARE(tool.count(download_started), 0);
         QVERIFY2(state.log_lines_starting(QStringLiteral("erase ")).isEmpty(), qPrintable(state.log().join('\n')));
         QVERIFY(state.log_lines_starting(QStringLiteral("write ")).isEmpty());
         QVERIFY(state.log_lines_starting(QStringLiteral("mass-erase")).isEmpty());
+    }
+
+    // A service technician upgrades device after device without restarting the tool:
+    // each one unplugged, the next (another serial, old firmware) plugged, a click, Done.
+    // Every device command names the device it was meant for, and the tool's descriptors,
+    // threads and memory stay flat.
+    void series_of_devices()
+    {
+        if (qEnvironmentVariableIsEmpty(soak_variable))
+            QSKIP("a long run: set VANTREL_SOAK=1 (CTest's soak label does)");
+        QTemporaryDir dir;
+        const QString state_dir = dir.filePath(QStringLiteral("device"));
+        const StateFolder state(state_dir);
+        auto serial_of = [](int device) {
+            return QStringLiteral("%1").arg(0x32763650000ULL + quint64(device), 12, 16, QLatin1Char('0')).toUpper();
+        };
+        const QStringList old_device = {"--otp-product", carried_product(), "--flash-product", carried_product(),
+                                        "--flash-revision", "0.0.1-old"};
+        QString error;
+        QVERIFY2(apply_scenario_setup(state, QStringList{"--reset", "--serial", serial_of(1), "--reattach-after-ms",
+                                                         QString::number(series_reattach_ms)} + old_device,
+                                      &error),
+                 qPrintable(error));
+
+        ToolRun tool(state_dir);
+        Resources first, last;
+        QElapsedTimer clock;
+        clock.start();
+        for (int device = 1; device <= series_length; ++device) {
+            const QString serial = serial_of(device);
+            QVERIFY2(tool.wait_for(offered, device, tool_start_timeout_ms), qPrintable(tool.output().right(3000)));
+            QString why;
+            QVERIFY2(click_install_button(&why), qPrintable(why));
+            QVERIFY2(tool.wait_for(matches, device, upgrade_timeout_ms),
+                     qPrintable(QStringLiteral("device %1: ").arg(device) + tool.output().right(5000)));
+            // Written and read back on this device, named by its serial.
+            QVERIFY2(tool.count(QStringLiteral("\"-S\", \"%1\"").arg(serial)) >= 4,
+                     qPrintable(QStringLiteral("device %1 not named by serial %2").arg(device).arg(serial)));
+            const QByteArray flash = state.load_memory(stm32_dfuse_bootloader({}).alts[flash_alt].region);
+            QVERIFY(flash.left(carried_.size()) == carried_);
+
+            if (device == 1 || device == series_length) {
+                const Resources r = least_resources_of(tool.tool_pid());
+                std::printf("series: after device %2d (%5.1f s): open fds %d, threads %d, RSS %ld kB\n", device,
+                            clock.elapsed() / 1000.0, r.fds, r.threads, r.rss_kb);
+                std::fflush(stdout);
+                (device == 1 ? first : last) = r;
+            }
+            if (device == series_length)
+                break;
+
+            // Unplugged; then the next device, with old firmware, plugged in.
+            const int detached = state.log_lines_starting(QStringLiteral("detach")).size();
+            QVERIFY(apply_scenario_setup(state, {"--attached", "no"}, &error));
+            QTRY_VERIFY_WITH_TIMEOUT(state.log_lines_starting(QStringLiteral("detach")).size() > detached,
+                                     tool_start_timeout_ms);
+            QVERIFY2(apply_scenario_setup(state, QStringList{"--serial", serial_of(device + 1)} + old_device +
+                                                     QStringList{"--attached", "yes"},
+                                          &error),
+                     qPrintable(error));
+        }
+        QVERIFY(first.fds > 0 && last.fds > 0 && first.threads > 0 && first.rss_kb > 0);
+        QVERIFY2(last.fds <= first.fds, "open file descriptors grew over the series");
+        QVERIFY2(last.threads <= first.threads, "threads grew over the series");
+        QVERIFY2(last.rss_kb - first.rss_kb <= rss_growth_limit_kb, "resident memory grew over the series");
+        QCOMPARE(tool.count(matches), series_length);
+        QCOMPARE(tool.count(differs), 0);
     }
 };
 

@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
-# A signal to the real executable while it writes the firmware (simulated device, virtual
-# display): the write finishes, then the tool shuts down in order, exits 0 and leaves no
-# working directory behind.
+# A stop request to the real executable while it writes the firmware (simulated device,
+# virtual display): the write finishes while the window keeps answering, then the tool
+# shuts down in order, exits 0 and leaves no working directory behind.
 #   signals.sh TOOL SIM_DIR OUT_DIR CARRIED_DIR EMULATOR|none SCENARIO
 # SCENARIO: int-group (Ctrl-C in a terminal: SIGINT to the tool's whole process group),
-# term (SIGTERM to the tool).
+# term (SIGTERM to the tool), escape (the Escape key in the window), close (the window
+# manager's close request; the window stays open until the download ends), startup (SIGTERM at
+# moments during start-up: the tool still ends in order and removes its working directory).
 set -euo pipefail
 TOOL=$1 SIM_DIR=$2 OUT_DIR=$3 CARRIED_DIR=$4 EMULATOR=${5/#none/} SCENARIO=$6
 source "$(dirname "$0")/reliability_lib.sh"
 e2e_setup
 
 sim_setup older-revision
+if [[ "$SCENARIO" == startup ]]; then
+    handled=0
+    for delay in 0 0.005 0.02 0.05 0.1 0.2 0.4; do
+        start_tool -s
+        sleep "$delay"
+        kill -TERM "$TOOL_PID"
+        deadline=$((SECONDS + WAIT_FOR_EXIT_S))
+        while kill -0 "$TOOL_PID" 2>/dev/null; do
+            ((SECONDS < deadline)) || fail "tool did not end after SIGTERM $delay s into start-up"
+            sleep 0.05
+        done
+        status=0
+        wait "$TOOL_PID" || status=$?
+        TOOL_PID=""
+        # 143: the signal came before the program's own code ran, so nothing was created yet.
+        ((status == 0 || status == 143)) || fail "tool exited with status $status after SIGTERM $delay s into start-up"
+        ((status == 0)) && handled=$((handled + 1))
+        if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind ($delay s)"; fi
+    done
+    ((handled > 0)) || fail "no SIGTERM during start-up reached the tool's handler"
+    pass
+fi
 case "$SCENARIO" in
 int-group)
     # A process group of its own, as a shell gives a foreground job.
@@ -23,6 +47,11 @@ term)
     start_tool -s
     signal=(-TERM "$TOOL_PID")
     ;;
+escape | close)
+    [[ "$SCENARIO" == escape || -x "${CLOSE_WINDOW:-}" ]] || skip "no helper to send a close request"
+    start_tool -s
+    signal=()
+    ;;
 *) fail "unknown scenario $SCENARIO" ;;
 esac
 
@@ -33,7 +62,23 @@ wait_for_line "$(sim_log)" "download-start"
 child=$(download_child)
 [[ -n "$child" ]] || fail "no dfu-util download running"
 [[ "$(ps -o pgid= -p "$child" | tr -d ' ')" == "$child" ]] || fail "the download does not run in a process group of its own"
-kill "${signal[@]}"
+if ((${#signal[@]})); then
+    kill "${signal[@]}"
+    requested="Termination signal received"
+elif [[ "$SCENARIO" == close ]]; then
+    "$CLOSE_WINDOW" "$(window_id)" || fail "cannot send the close request"
+    requested="$B3"
+else
+    xdotool windowfocus --sync "$(window_id)" key Escape
+    requested="Trying to stop sm_A"
+fi
+wait_for_line "$LOG" "SM_A: Stop requested during the firmware download"
+
+# The window still answers while the download runs: the A key toggles the button.
+toggles=$(count "$LOG" "MainWindow downloadMode: setEnabled")
+xdotool windowfocus --sync "$(window_id)" key a
+wait_for_count "$LOG" "MainWindow downloadMode: setEnabled" $((toggles + 1))
+screenshot "signals-$SCENARIO-finishing"
 
 # The tool waits for the write; its shutdown pause alone is 2 s.
 deadline=$((SECONDS + WAIT_FOR_EXIT_S))
@@ -51,8 +96,12 @@ flash_holds_carried_image || fail "the device does not hold the carried image"
 expect_no_line "$LOG" "Exit with"
 expect_no_line "$LOG" "Abandoned"
 expect_no_line "$LOG" "Oops, SM_A not dead yet"
-follows "$LOG" "Termination signal received" "app.exec() returns:"
-follows "$LOG" "app.exec() returns:" "SM_A: Stop requested during the firmware download"
-follows "$LOG" "SM_A: Stop requested during the firmware download" "$DOWNLOADED"
+follows "$LOG" "$requested" "SM_A: Stop requested during the firmware download"
+follows "$LOG" "SM_A: Stop requested during the firmware download" "Waiting for the firmware download to finish"
+# The window answered before the download ended, and the loop ended only after it.
+toggled=$(grep -nF "MainWindow downloadMode: setEnabled" "$LOG" | sed -n "$((toggles + 1))p" | cut -d: -f1)
+downloaded=$(line_no "$LOG" "$DOWNLOADED")
+[[ -n "$toggled" && -n "$downloaded" ]] && ((toggled < downloaded)) || fail "the window did not answer during the download"
+follows "$LOG" "$DOWNLOADED" "app.exec() returns:"
 if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind"; fi
 pass

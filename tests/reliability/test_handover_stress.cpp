@@ -15,11 +15,6 @@
 
 #include <memory>
 
-bool have_service_build()
-{
-    return false;
-}
-
 namespace {
 
 // Decisions the flow must make before the run ends; each follows a swap of devices.

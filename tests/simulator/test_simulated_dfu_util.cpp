@@ -134,6 +134,8 @@ private slots:
     void download();
     void upload_never_overwrites_data();
     void upload_never_overwrites();
+    void serial_selects_the_device_data();
+    void serial_selects_the_device();
     void unknown_configuration_fails_and_keeps_state();
     void help_names_the_state_folder();
 };
@@ -367,6 +369,37 @@ void TestSimulatedDfuUtil::upload_never_overwrites()
     QCOMPARE(run.exit_code, exit_code);
     QVERIFY2(run.err.contains(message.replace(QLatin1String("%1"), out_path()).toUtf8()), run.err.constData());
     QCOMPARE(read_file(out_path()), QByteArray("keep me"));
+}
+
+// -S as dfu-util takes it: only a device with that serial is used; none is an error.
+void TestSimulatedDfuUtil::serial_selects_the_device_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<int>("exit_code");
+
+    QTest::newRow("its own serial") << "older-revision" << "3276365D3133" << 0;
+    QTest::newRow("one of two devices") << "two-devices" << "2059386B4E31" << 0;
+    QTest::newRow("no device with that serial") << "older-revision" << "2059386B4E31" << 74;
+}
+
+void TestSimulatedDfuUtil::serial_selects_the_device()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, serial);
+    QFETCH(int, exit_code);
+
+    QCOMPARE(simulator::sim_setup_prepared_config(config), 0);
+    for (DFU::CmdID command : {DFU::upload_OTP, DFU::download_FW}) {
+        QFile::remove(out_path());
+        const QStringList extra = command == DFU::download_FW ? QStringList{QStringLiteral(CARRIED_DIR "/firmware.bin")} : QStringList{out_path()};
+        const Run run = run_script(command, extra + QStringList{QStringLiteral("-S"), serial});
+        QCOMPARE(run.exit_code, exit_code);
+        if (exit_code != 0)
+            QVERIFY2(run.err.contains("No DFU capable USB device available"), run.err.constData());
+    }
+    const QByteArray log = read_file(qEnvironmentVariable("VANTREL_SIMULATOR_STATE_DIR") + QStringLiteral("/log"));
+    QCOMPARE(log.contains("download-start " + serial.toLatin1()), exit_code == 0);
 }
 
 void TestSimulatedDfuUtil::unknown_configuration_fails_and_keeps_state()

@@ -7,6 +7,7 @@
 #include "sm/sm_b.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -15,11 +16,6 @@
 #include <QtTest>
 
 #include <memory>
-
-bool have_service_build()
-{
-    return false;
-}
 
 namespace {
 
@@ -292,31 +288,15 @@ private slots:
     // its firmware revision, is reported as the newcomer's.
     void replacing_device_is_read_into_a_fresh_record()
     {
-        const QString serial_file = work_dir_.filePath(QStringLiteral("serial"));
-        auto write_serial = [&serial_file](QByteArray serial) {
-            QFile file(serial_file);
-            return file.open(QIODevice::WriteOnly) && file.write(serial) == serial.size();
-        };
-        QVERIFY(write_serial("3276365D3133"));
-        const QString relabel = work_dir_.filePath(QStringLiteral("relabel.sh"));
-        {
-            QFile script(relabel);
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            // Lists what the simulator lists, under the serial number held in a file.
-            script.write("#!/bin/sh\nserial=$(cat \"$1\")\nshift\n\"$@\" | sed \"s/3276365D3133/$serial/\"\n");
-            script.close();
-            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-        const DFU::Command listing = DFU::commands[DFU::list];
-        DFU::commands[DFU::list] = {relabel, QStringList{serial_file, listing.program} + listing.args};
-
         start_worker("carried-revision");
         QVERIFY(reaches(QStringLiteral("DevConn")));
-        use_configuration("firmware-of-other-product");
-        QVERIFY(write_serial("2059386B4E31"));
+        // The configuration changes in one step: no listing in between shows no device.
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config,
+                                  {QStringLiteral("firmware-of-other-product"), QStringLiteral("serial=2059386B4E31")})
+                     .exit_code,
+                 0);
         QVERIFY(reaches(QStringLiteral("DevConn"), 2));
         worker_.reset();
-        DFU::commands[DFU::list] = listing;
 
         QCOMPARE(recorder_->count(QStringLiteral("A0")), 1);
         QCOMPARE(recorder_->infos().at(0).FW_revision, carried_revision());
@@ -517,6 +497,35 @@ private slots:
             QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Stop requested during")), QStringList());
         }
         QCOMPARE(recorder_->count(QStringLiteral("FwDownloading")), command == SM_A::Download ? 1 : 0);
+    }
+
+    // A stop that arrives after the download command was taken, at the scan just before
+    // the write, wins: nothing is erased or written. Last in this file, since the stop
+    // ends read-only runs for the rest of the process.
+    void stop_at_the_scan_before_the_download_writes_nothing()
+    {
+        start_worker("older-revision");
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        SM_A* worker = worker_.get();
+        // In the worker thread, after A4 took the command and before A5's scan.
+        connect(worker, &SM_A::sig_A5_entered, worker, [worker]() { worker->do_stop(); }, Qt::DirectConnection);
+        LogCapture log;
+        // The simulator's log holds the notes of the earlier cases too.
+        const QString notes_path = state_dir_.filePath(QStringLiteral("log"));
+        const qint64 notes_before = QFileInfo(notes_path).size();
+        worker_->set_command(SM_A::Download);
+        QVERIFY2(worker_->wait(stop_bound_ms), "the worker did not end");
+
+        QCOMPARE(recorder_->count(QStringLiteral("A5")), 1);
+        QCOMPARE(recorder_->count(QStringLiteral("FwDownloading")), 0);
+        QVERIFY(!worker_->download_running());
+        QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Download not started: a stop was requested")).size(), 1);
+        QFile simulator_log(notes_path);
+        QVERIFY(simulator_log.open(QIODevice::ReadOnly));
+        QVERIFY(simulator_log.seek(notes_before));
+        const QByteArray notes = simulator_log.readAll();
+        QVERIFY2(!notes.contains("download-start") && !notes.contains("erased") && !notes.contains("written"),
+                 notes.constData());
     }
 };
 

@@ -17,17 +17,6 @@
 
 namespace {
 
-bool service_build = false;
-
-} // namespace
-
-bool have_service_build()
-{
-    return service_build;
-}
-
-namespace {
-
 const Device::Type desired_type = Device::Halkora;
 const QString desired_rev = QStringLiteral("3.2.0-rc1");
 
@@ -133,10 +122,10 @@ class TestSmB : public QObject {
         connect(flow_.get(), signal, this, [this, name]() { emitted_ << QLatin1String(name); });
     }
 
-    void start_flow(Device::Type id = desired_type, QString revision = desired_rev)
+    void start_flow(Device::Type id = desired_type, QString revision = desired_rev, bool service_build = false)
     {
         worker_.reset(new SM_A(QString(), QString(), QString(), nullptr));
-        flow_.reset(new SM_B(worker_.get(), id, revision));
+        flow_.reset(new SM_B(worker_.get(), id, revision, service_build));
         record(&SM_B::sig_UpgradeImpossible, "UpgradeImpossible");
         record(&SM_B::sig_UpgradePossible, "UpgradePossible");
         record(&SM_B::sig_DifferingRevision, "DifferingRevision");
@@ -146,6 +135,7 @@ class TestSmB : public QObject {
         record(&SM_B::sig_FwDiffers, "FwDiffers");
         record(&SM_B::sig_DeviceConnected, "DeviceConnected");
         record(&SM_B::sig_InvalidProduct, "InvalidProduct");
+        record(&SM_B::sig_FwDownloading, "FwDownloading");
         QSignalSpy started(flow_.get(), &QStateMachine::started);
         flow_->start();
         QVERIFY(started.wait());
@@ -166,6 +156,8 @@ class TestSmB : public QObject {
             emit worker_->sig_DeviceError(QStringLiteral("dfu-util: No DFU capable USB device available"));
         else if (event == QLatin1String("DoDownload"))
             flow_->do_download();
+        else if (event == QLatin1String("Downloading"))
+            emit worker_->sig_FwDownloading();
         else
             QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
         QCoreApplication::processEvents();
@@ -177,7 +169,6 @@ private slots:
         flow_.reset();
         worker_.reset();
         emitted_.clear();
-        service_build = false;
     }
 
     void start_enters_B1()
@@ -201,8 +192,9 @@ private slots:
                       SM_A::Command command = SM_A::None) {
             QTest::newRow(name) << events << states << signals_ << int(command);
         };
-        row("B1 ignores everything but DevConn", {"NoDevConn", "DoDownload", "Matches", "Differs", "DeviceError"},
-            {"B1", "B1", "B1", "B1", "B1"}, {"DoDownload"});
+        row("B1 ignores everything but DevConn",
+            {"NoDevConn", "DoDownload", "Matches", "Differs", "DeviceError", "Downloading"},
+            {"B1", "B1", "B1", "B1", "B1", "B1"}, {"DoDownload"});
         row("blank OTP -> B9", {"DevConn:blank"}, {"B9"}, {"DeviceConnected", "UpgradeImpossible", "DifferingRevision"});
         row("blank OTP of another product -> B9", {"DevConn:blank_other_product"}, {"B9"},
             {"DeviceConnected", "UpgradeImpossible", "DifferingRevision"});
@@ -241,10 +233,14 @@ private slots:
         row("B7 gone -> B1", {"DevConn:same", "Differs", "NoDevConn"}, {"B4", "B7", "B1"},
             {"DeviceConnected", "UploadingVerifying", "UpgradePossible", "FwDiffers", "UpgradeImpossible"},
             SM_A::UploadVerify);
-        row("B8 leaves only when gone", {"DevConn:other_product", "DoDownload", "Matches", "NoDevConn"},
-            {"B8", "B8", "B8", "B1"}, {"DeviceConnected", "InvalidProduct", "DoDownload", "UpgradeImpossible"});
-        row("B9 download -> B3", {"DevConn:blank", "DoDownload"}, {"B9", "B3"},
-            {"DeviceConnected", "UpgradeImpossible", "DifferingRevision", "DoDownload"}, SM_A::Download);
+        row("B8 leaves only when gone", {"DevConn:other_product", "DoDownload", "Matches", "Downloading", "NoDevConn"},
+            {"B8", "B8", "B8", "B8", "B1"}, {"DeviceConnected", "InvalidProduct", "DoDownload", "UpgradeImpossible"});
+        // The product build never writes to a blank device, even after A enabled the button.
+        row("B9 ignores a download", {"DevConn:blank", "DoDownload", "Downloading"}, {"B9", "B9", "B9"},
+            {"DeviceConnected", "UpgradeImpossible", "DifferingRevision", "DoDownload"});
+        row("B3 reports the download's start", {"DevConn:other_rev", "DoDownload", "Downloading"}, {"B2", "B3", "B3"},
+            {"DeviceConnected", "UpgradePossible", "DifferingRevision", "DoDownload", "FwDownloading"},
+            SM_A::Download);
         row("B9 gone -> B1", {"DevConn:blank", "NoDevConn"}, {"B9", "B1"},
             {"DeviceConnected", "UpgradeImpossible", "DifferingRevision", "UpgradeImpossible"});
 
@@ -283,12 +279,14 @@ private slots:
 
     void service_build_offers_blank_device()
     {
-        service_build = true;
-        start_flow();
+        start_flow(desired_type, desired_rev, true);
         emitted_.clear();
         apply(QStringLiteral("DevConn:blank"));
         QCOMPARE(state(), QStringLiteral("B9"));
         QCOMPARE(emitted_, (QStringList{"DeviceConnected", "UpgradePossible", "DifferingRevision"}));
+        apply(QStringLiteral("DoDownload"));
+        QCOMPARE(state(), QStringLiteral("B3"));
+        QCOMPARE(worker_->get_command(), SM_A::Download);
     }
 
     void guard_trace_data()
