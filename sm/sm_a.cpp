@@ -132,6 +132,24 @@ SM_A::Command SM_A::take_command(bool* for_current_connection)
     return taken;
 }
 
+DFU::ScanResult SM_A::scan()
+{
+    const DFU::ScanResult result = DFU::make_scan();
+    // A listed device is not yet known to be usable: another program may hold it, which
+    // only its read shows. The read's outcome settles it (step A2).
+    if (result.devices.isEmpty() || result.problem != DFU::DeviceProblem::none)
+        report_problem(result.problem);
+    return result;
+}
+
+void SM_A::report_problem(DFU::DeviceProblem problem)
+{
+    if (problem == reported_problem)
+        return;
+    reported_problem = problem;
+    emit sig_DeviceProblem(int(problem));
+}
+
 void SM_A::run()
 {
     Step step = Step::A0;
@@ -176,10 +194,10 @@ SM_A::Step SM_A::step_A2()
 {
     emit sig_A2_entered();
     emit sig_scanning();
-    const DFU::ScanResult scan = DFU::make_scan();
-    if (!is_single_device(scan))
+    const DFU::ScanResult listed = scan();
+    if (!is_single_device(listed))
         return Step::A0;
-    const DFU::DeviceItem device = scan.devices.first();
+    const DFU::DeviceItem device = listed.devices.first();
     if (device.serial == current_serial)
         return Step::A4;
 
@@ -194,9 +212,12 @@ SM_A::Step SM_A::step_A2()
     device_info = DFU::DeviceInfo();
     const DFU::CommandResult result = DFU::read_device_info(&device, &device_info);
     if (result.exit_code != 0) {
+        // A device that another program holds is listed, but its interface cannot be claimed.
+        report_problem(DFU::diagnose_errors(result.errors));
         emit sig_DeviceError(result.output);
         return Step::A7;
     }
+    report_problem(DFU::DeviceProblem::none);
     const quint64 connection_number = ++last_connection_number;
     {
         QMutexLocker lock(&mutex);
@@ -232,8 +253,8 @@ SM_A::Step SM_A::step_A5()
     emit sig_A5_entered();
     // dfu-util writes to whatever device it finds, and the offered one may have been
     // swapped for another since the last scan: write only while it is still the one.
-    const DFU::ScanResult scan = DFU::make_scan();
-    if (!is_single_device(scan) || scan.devices.first().serial != current_serial) {
+    const DFU::ScanResult listed = scan();
+    if (!is_single_device(listed) || listed.devices.first().serial != current_serial) {
         {
             QMutexLocker lock(&mutex);
             downloading = false;
@@ -242,7 +263,7 @@ SM_A::Step SM_A::step_A5()
         return Step::A0;
     }
     emit sig_FwDownloading();
-    DFU::download_FW_to_device(bin_file);
+    DFU::download_FW_to_device(bin_file, [this](int percent) { emit sig_progress(percent); });
     {
         QMutexLocker lock(&mutex);
         downloading = false;
@@ -255,7 +276,7 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file)) {
+    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file, [this](int percent) { emit sig_progress(percent); })) {
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
     } else {
@@ -270,11 +291,15 @@ SM_A::Step SM_A::step_A7()
     emit sig_A7_entered();
     emit sig_scanning();
     // Waits for the device whose read failed to go away; a stop request ends the wait.
+    // A device that another program held is read again: it becomes usable by itself
+    // once that program lets go.
     for (;;) {
         if (!pause_unless_stopping(poll_interval_ms))
             return Step::End;
-        const DFU::ScanResult scan = DFU::make_scan();
-        if (!is_single_device(scan) || scan.devices.first().serial != current_serial)
+        if (reported_problem != DFU::DeviceProblem::none)
+            return Step::A0;
+        const DFU::ScanResult listed = scan();
+        if (!is_single_device(listed) || listed.devices.first().serial != current_serial)
             return Step::A0;
     }
 }
