@@ -59,13 +59,15 @@ QString carried_product()
 {
     Device::ProductInfo carried;
     carried.type = settings.desired_ID;
-    return carried.product_name_full();
+    // The catalogue's full name may list several names on lines of their own.
+    return carried.product_name_full().replace(QLatin1String("<br>"), QLatin1String(" / "));
 }
 
 void other_product()
 {
     const QString found = product();
-    if (found.isEmpty())
+    const Device::Type type = sm_B->device_info.OTP_info.product.type;
+    if (found.isEmpty() || type == Device::Unknown || type == Device::Invalid || type == Device::Undefined)
         set_reason(QStringLiteral("No upgrade: this firmware is for the %1 only, and this device's product is unknown.")
                        .arg(carried_product()));
     else

@@ -6,7 +6,6 @@
 #include "gui/install_button.h"
 #include "gui/progress_bar.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopWidget>
@@ -142,8 +141,8 @@ void MainWindow::showStatus(QString const& text)
     if (!statusLabel)
         return;
     statusLabel->setText(text);
-    // The name carries the words, so that a screen reader announces the change; setting
-    // it sends the name-changed event.
+    // The name carries the words, so that a screen reader announces the change: setting
+    // it sends assistive technology the name-changed event.
     const QString words = QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
     statusLabel->setAccessibleName(tr("Status: %1").arg(words));
 }
