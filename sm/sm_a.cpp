@@ -212,8 +212,12 @@ SM_A::Step SM_A::step_A2()
     device_info = DFU::DeviceInfo();
     const DFU::CommandResult result = DFU::read_device_info(&device, &device_info);
     if (result.exit_code != 0) {
-        // A device that another program holds is listed, but its interface cannot be claimed.
-        report_problem(DFU::diagnose_errors(result.errors));
+        // A device that another program holds is listed, but its interface cannot be
+        // claimed. The scan logs what it finds; this is found here.
+        const DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors);
+        if (problem != reported_problem && !DFU::problem_log_text(problem).isEmpty())
+            qInfo().noquote() << DFU::problem_log_text(problem);
+        report_problem(problem);
         emit sig_DeviceError(result.output);
         return Step::A7;
     }
