@@ -154,12 +154,17 @@ class TestSmA : public QObject {
     void start_worker(char const* configuration, int pause_ms = short_pause_ms)
     {
         use_configuration(configuration);
+        make_worker(pause_ms);
+        worker_->start();
+    }
+
+    void make_worker(int pause_ms)
+    {
         worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
         worker_->rescan_delay_ms = pause_ms;
         worker_->poll_interval_ms = pause_ms;
         recorder_.reset(new Recorder(worker_.get()));
-        worker_->start();
     }
 
     bool reaches(QString const& name, int times = 1, int timeout_ms = sequence_timeout_ms)
@@ -257,11 +262,7 @@ private slots:
         QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("older-revision"), QStringLiteral("open=denied")})
                      .exit_code,
                  0);
-        worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
-                               work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
-        worker_->rescan_delay_ms = short_pause_ms;
-        worker_->poll_interval_ms = short_pause_ms;
-        recorder_.reset(new Recorder(worker_.get()));
+        make_worker(short_pause_ms);
         QList<int> problems;
         QList<int> percents;
         QMutex mutex;
