@@ -112,7 +112,9 @@ void GUI_init()
         logWindow->dialog->set_empty_log_text(
             QStringLiteral("This run does not collect its log. To see it here, and to save it for support, "
                            "start the tool with the option -l (--use-log-window), for example:\n\n    %1 -l")
-                .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+                .arg((QStringList{QFileInfo(QCoreApplication::applicationFilePath()).fileName()}
+                      + QCoreApplication::arguments().mid(1))
+                         .join(QLatin1Char(' '))));
 
     mainWindow = MainWindow_factory(&settings, nullptr, simulator::use);
     mainWindow->setWindowTitle(QStringLiteral("Vantrel Firmware Upgrade Tool"));

@@ -80,11 +80,12 @@ int TransferProgress::percent_of(ProgressLine const& line) const
     switch (line.phase) {
     case ProgressLine::erase:
         return line.done ? erase_share_percent : line.percent * erase_share_percent / full_percent;
-    case ProgressLine::download:
+    case ProgressLine::download: {
         if (line.done)
             return full_percent;
-        return std::min(erase_share_percent + line.percent * (full_percent - erase_share_percent) / full_percent,
-                        before_done_percent);
+        const int start = erase_shown_ ? erase_share_percent : 0;
+        return std::min(start + line.percent * (full_percent - start) / full_percent, before_done_percent);
+    }
     default:
         return -1;
     }
@@ -92,7 +93,10 @@ int TransferProgress::percent_of(ProgressLine const& line) const
 
 int TransferProgress::feed(QString const& line)
 {
-    const int percent = percent_of(parse_progress_line(line));
+    const ProgressLine parsed = parse_progress_line(line);
+    if (kind_ == download && parsed.phase == ProgressLine::erase)
+        erase_shown_ = true;
+    const int percent = percent_of(parsed);
     if (percent <= percent_)
         return -1;
     percent_ = percent;

@@ -23,7 +23,8 @@ ProgressLine parse_progress_line(QString const& line);
 
 // One transfer's progress as a single run from 0 to 100 that never goes backwards. A
 // download erases, then writes: erasing fills the first half, writing the second, and
-// 100 comes only with "Download done.". A read-back reaches 100 with "Upload done.".
+// 100 comes only with "Download done.". A dfu-util that shows no erase progress (older
+// releases do not) writes over the whole run. A read-back reaches 100 with "Upload done.".
 class TransferProgress {
 public:
     enum Kind { download, upload };
@@ -40,6 +41,8 @@ private:
 
     Kind kind_;
     int percent_ = -1;
+    // Erase progress came first: writing fills only the second half.
+    bool erase_shown_ = false;
 };
 
 } // namespace DFU

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 QStringList fixture_lines(QString const& name)
@@ -98,9 +100,23 @@ private slots:
         QCOMPARE(reported(DFU::TransferProgress::download, lines.mid(0, erase_end + 1)).last(), 50);
     }
 
+    // An older dfu-util shows no erase progress: writing makes the whole run.
+    void download_without_erase_lines()
+    {
+        QStringList lines = fixture_lines(QStringLiteral("download-leave.stdout"));
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](QString const& line) { return line.startsWith(QLatin1String("Erase")); }),
+                    lines.end());
+        const QList<int> percents = reported(DFU::TransferProgress::download, lines);
+        QCOMPARE(percents.first(), 0);
+        QVERIFY(percents.contains(51));
+        QCOMPARE(percents.mid(percents.size() - 2), QList<int>({99, 100}));
+    }
+
     void repeated_or_foreign_lines_report_nothing()
     {
         DFU::TransferProgress download(DFU::TransferProgress::download);
+        QCOMPARE(download.feed(QStringLiteral("Erase   \t[==========] 100%")), 50);
         QCOMPARE(download.feed(QStringLiteral("Download\t[==========] 40%")), 70);
         // Going back (a retried phase) or a line of the other kind leaves the run as it is.
         QCOMPARE(download.feed(QStringLiteral("Erase   \t[==========] 90%")), -1);
