@@ -48,13 +48,6 @@ void set_reason(QString const& text)
         mainWindow->showReason(text);
 }
 
-// A text of the tool's own in the look of the layout's status texts.
-QString status_like_layout(QString const& text)
-{
-    return QStringLiteral("<span style=\"color:#000000; font-size:9pt\">%1</span>")
-        .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
-}
-
 QString carried_product()
 {
     Device::ProductInfo carried;
@@ -186,6 +179,12 @@ void toggle_log_window()
 }
 
 } // namespace
+
+QString status_like_layout(QString const& text)
+{
+    return QStringLiteral("<span style=\"color:#000000; font-size:9pt\">%1</span>")
+        .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+}
 
 void add_connections(QApplication* app)
 {

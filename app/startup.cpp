@@ -131,8 +131,7 @@ void GUI_init()
     add_connections(qApp);
 
     if (startup_failure_status != 0) {
-        mainWindow->showStatus(QStringLiteral("<span style=\"color:#000000; font-size:9pt\">%1</span>")
-                                   .arg(cannot_work.toHtmlEscaped()));
+        mainWindow->showStatus(status_like_layout(cannot_work));
         mainWindow->show();
         install_termination_signal_handlers();
         return;
