@@ -10,8 +10,10 @@ namespace DFU {
 namespace {
 
 // dfu-util's progress line: the phase, a tab, a bar in brackets and the percentage,
-// for example "Erase   \t[=====     ]  20%         8192 bytes".
-const QRegularExpression percent_pattern(QStringLiteral("^\\s*(Erase|Download|Upload)\\s*\\[[^\\]]*\\]\\s*(\\d{1,3})%"));
+// for example "Erase   \t[=====     ]  20%         8192 bytes". The bar is not needed:
+// the first percentage after the phase's name counts.
+const QRegularExpression percent_pattern(
+    QStringLiteral("^\\s*(Erase|Download|Upload)\\b[^%]*?(?<!\\d)(\\d{1,3})\\s*%"));
 const QRegularExpression done_pattern(QStringLiteral("^\\s*(Erase|Download|Upload)\\s+done\\."));
 
 // The last percentage a phase may show before dfu-util says it is done: the bar shows

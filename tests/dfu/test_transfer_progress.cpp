@@ -50,6 +50,9 @@ private slots:
         QTest::newRow("download done") << "Download done." << "download done";
         QTest::newRow("upload done") << "Upload done." << "upload done";
         QTest::newRow("more than 100") << "Download\t[=====] 250%" << "none";
+        QTest::newRow("without a bar") << "Download 45%" << "download 45%";
+        QTest::newRow("bytes before the percentage") << "Upload 2048 bytes, 7 %" << "upload 7%";
+        QTest::newRow("a longer word") << "Downloading element to address = 0x08000000, size = 40000" << "none";
         QTest::newRow("banner") << "Downloading element to address = 0x08000000, size = 40000" << "none";
         QTest::newRow("success line") << "File downloaded successfully" << "none";
         QTest::newRow("empty") << "" << "none";
