@@ -122,9 +122,10 @@ void add_pieces(Difference& difference, QByteArray const& a, QByteArray const& b
 
 void log_difference(Difference const& difference)
 {
-    qInfo().noquote() << QStringLiteral("Read-back differs from the image: first difference at offset 0x%1, "
-                                        "%2 differing bytes; the image has %3 bytes, the read-back %4 bytes")
-                             .arg(difference.first_offset, 8, 16, QLatin1Char('0'))
+    qInfo().noquote() << QStringLiteral("Read-back differs from the image: first difference at offset 0x%1 (%2), "
+                                        "%3 differing bytes; the image has %4 bytes, the read-back %5 bytes")
+                             .arg(difference.first_offset, 0, 16)
+                             .arg(difference.first_offset)
                              .arg(difference.differing_bytes)
                              .arg(difference.first_length)
                              .arg(difference.second_length);

@@ -49,7 +49,9 @@ void log_problem(DeviceProblem problem)
 ScanResult make_scan()
 {
     const CommandResult run = run_command(list, {});
-    DeviceProblem problem = diagnose_errors(run.errors);
+    // dfu-util complains on standard error; a stand-in that prints its complaint with
+    // the listing is understood as well.
+    DeviceProblem problem = diagnose_errors(run.errors + QLatin1Char('\n') + run.output);
     log_problem(problem);
     if (run.exit_code != 0) {
         ScanResult failed;

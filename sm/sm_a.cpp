@@ -214,7 +214,7 @@ SM_A::Step SM_A::step_A2()
     if (result.exit_code != 0) {
         // A device that another program holds is listed, but its interface cannot be
         // claimed. The scan logs what it finds; this is found here.
-        const DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors);
+        const DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
         if (problem != reported_problem && !DFU::problem_log_text(problem).isEmpty())
             qInfo().noquote() << DFU::problem_log_text(problem);
         report_problem(problem);

@@ -371,16 +371,16 @@ private slots:
         late_difference[150001] = char(large[150001] + 1);
         QByteArray short_read = large.left(70000);
         short_read[5] = char(large[5] ^ 0x40);
-        const QString parted = QStringLiteral("Read-back differs from the image: first difference at offset 0x%1, "
+        const QString parted = QStringLiteral("Read-back differs from the image: first difference at offset %1, "
                                               "%2 differing bytes; the image has %3 bytes, the read-back %4 bytes");
         QTest::newRow("both empty") << QByteArray() << QByteArray() << false << QString();
         QTest::newRow("same large content") << large << large << true << QString();
         QTest::newRow("one byte changed in a later piece")
-            << large << late_difference << false << parted.arg("000249f1").arg(1).arg(200000).arg(200000);
+            << large << late_difference << false << parted.arg("0x249f1 (150001)").arg(1).arg(200000).arg(200000);
         QTest::newRow("read-back cut short, one early change")
-            << large << short_read << false << parted.arg("00000005").arg(1 + 130000).arg(200000).arg(70000);
+            << large << short_read << false << parted.arg("0x5 (5)").arg(1 + 130000).arg(200000).arg(70000);
         QTest::newRow("second empty") << large << QByteArray() << false
-                                      << parted.arg("00000000").arg(200000).arg(200000).arg(0);
+                                      << parted.arg("0x0 (0)").arg(200000).arg(200000).arg(0);
     }
 
     void compare_files()

@@ -78,7 +78,7 @@ read-back-differs)
     ((last_enabled > $(line_no "$LOG" "SM_A: /sig_FwUploadedDiffers"))) || fail "the install button was not enabled again"
     expect_no_line "$LOG" "$B6"
     # The simulated device stores one byte wrongly: the log says where.
-    grep -qE "Read-back differs from the image: first difference at offset 0x[0-9a-f]{8}, 1 differing bytes" "$LOG" \
+    grep -qE "Read-back differs from the image: first difference at offset 0x[0-9a-f]+ \([0-9]+\), 1 differing bytes" "$LOG" \
         || fail "the read-back's difference is not located"
     ;;
 no-access | busy)
