@@ -4,6 +4,8 @@
 
 #include "app/app_objects.h"
 #include "app/program_end.h"
+#include "device/product.h"
+#include "dfu/device_problem.h"
 #include "gui/install_button.h"
 #include "gui/log_window.h"
 #include "gui/log_window_dialog.h"
@@ -35,7 +37,54 @@ void set_status(QString const& text)
 {
     // A layout without a created status line has nowhere to show the status.
     if (mainWindow && mainWindow->statusLabel)
-        mainWindow->statusLabel->setText(text);
+        mainWindow->showStatus(text);
+}
+
+void set_reason(QString const& text)
+{
+    if (mainWindow)
+        mainWindow->showReason(text);
+}
+
+QString carried_product()
+{
+    Device::ProductInfo carried;
+    carried.type = settings.desired_ID;
+    // The catalogue's full name may list several names on lines of their own.
+    return carried.product_name_full().replace(QLatin1String("<br>"), QLatin1String(" / "));
+}
+
+void other_product()
+{
+    const QString found = product();
+    const Device::Type type = sm_B->device_info.OTP_info.product.type;
+    if (found.isEmpty() || type == Device::Unknown || type == Device::Invalid || type == Device::Undefined)
+        set_reason(QStringLiteral("No upgrade: this firmware is for the %1 only, and this device's product is unknown.")
+                       .arg(carried_product()));
+    else
+        set_reason(QStringLiteral("No upgrade: this firmware is for the %1 only, not for the %2.")
+                       .arg(carried_product(), found));
+}
+
+void blank_identity()
+{
+    // A service build offers the upgrade to such a device: there is nothing to explain.
+    if (!mainWindow || mainWindow->downloadMode)
+        return;
+    set_reason(QStringLiteral("No upgrade: this device has no product identity (its OTP area is blank)."));
+}
+
+// What keeps a device that is there from being used goes to the status line while the
+// flow has no device; its end gives the line back to the layout's text.
+void device_problem(int problem_number)
+{
+    const auto problem = static_cast<DFU::DeviceProblem>(problem_number);
+    const bool no_device = sm_B && sm_B->configuration().contains(sm_B->B1);
+    if (!no_device)
+        return;
+    set_reason(DFU::problem_reason_text(problem));
+    const QString text = DFU::problem_status_text(problem);
+    set_status(text.isEmpty() ? settings.gui.text(QStringLiteral("status_noDev")) : status_like_layout(text));
 }
 
 void reset_message_handler()
@@ -64,6 +113,12 @@ void no_usable_device()
     set_status(settings.gui.text(QStringLiteral("status_noDev")));
     mainWindow->progressBar->setFormat(QStringLiteral("This text should not be visible!"));
     mainWindow->progressBar->hide();
+}
+
+void follow_progress(int percent)
+{
+    if (mainWindow && mainWindow->progressBar)
+        mainWindow->progressBar->follow(percent);
 }
 
 void upgrading()
@@ -103,6 +158,12 @@ void toggle_log_window()
 
 } // namespace
 
+QString status_like_layout(QString const& text)
+{
+    return QStringLiteral("<span style=\"color:#000000; font-size:9pt\">%1</span>")
+        .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+}
+
 void add_connections(QApplication* app)
 {
     MainWindow* window = mainWindow.data();
@@ -122,6 +183,12 @@ void add_connections(QApplication* app)
     QObject::connect(sm_B, &SM_B::sig_UploadingVerifying, verifying);
     QObject::connect(sm_B, &SM_B::sig_FwMatches, upgrade_done);
     QObject::connect(sm_B, &SM_B::sig_FwDiffers, verification_failed);
+    // The worker's reports come from its thread: the window's thread handles them.
+    QObject::connect(sm_A, &SM_A::sig_progress, window, follow_progress);
+    QObject::connect(sm_A, &SM_A::sig_DeviceProblem, window, device_problem);
+    QObject::connect(sm_B->B1, &QState::entered, window, [] { set_reason(QString()); });
+    QObject::connect(sm_B->B8, &QState::entered, window, other_product);
+    QObject::connect(sm_B->B9, &QState::entered, window, blank_identity);
 
     const QKeySequence ctrl_l(Qt::CTRL | Qt::Key_L);
     auto* main_shortcut = new QShortcut(ctrl_l, window, nullptr, nullptr, Qt::WindowShortcut);

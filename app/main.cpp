@@ -9,8 +9,6 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         GUI_init();
-        if (startup_failure_status != 0)
-            return startup_failure_status;
         status = GUI_cleanup(app.exec());
     }
     return status;

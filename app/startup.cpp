@@ -4,6 +4,7 @@
 #include "app/app_objects.h"
 #include "app/command_line.h"
 #include "app/connections.h"
+#include "app/log_header.h"
 #include "app/termination_signals.h"
 #include "device/fw_info.h"
 #include "dfu/command.h"
@@ -13,6 +14,7 @@
 #include "files/support_misc.h"
 #include "gui/fonts.h"
 #include "gui/log_window.h"
+#include "gui/log_window_dialog.h"
 #include "gui/main_window.h"
 #include "gui/settings.h"
 #include "simulator/simulator.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -70,17 +73,32 @@ void GUI_init()
     qInfo() << "Compiled for platform (OS):" << support_misc::compiled_for_platform() << "with 'DEBUG'"
             << (support_misc::compiled_w_DEBUG ? "defined" : "not defined");
 
-    Files::extract_resources({Files::desired_FW_dfu, Files::desired_FW_bin, Files::dfu_util, Files::libusb}, true);
+    // Why the tool cannot work, in one sentence for the status line; empty when it can.
+    QString cannot_work;
+    const bool extracted = Files::extract_resources(
+        {Files::desired_FW_dfu, Files::desired_FW_bin, Files::dfu_util, Files::libusb}, true);
     if (!Files::external_dir.isValid()) {
-        // Without the working directory no device command can run and nothing can be
-        // read back: stop here rather than go on with paths that lead nowhere.
         std::fprintf(stderr, "vantrel-upgrade-tool: cannot create its working directory in %s: %s\n",
                      qPrintable(QDir::tempPath()), qPrintable(Files::external_dir.errorString()));
-        startup_failure_status = 1;
-        return;
+        cannot_work = QStringLiteral("The tool cannot work: it cannot create its working directory in %1 (%2).")
+                          .arg(QDir::tempPath(), Files::external_dir.errorString());
+    } else if (!extracted) {
+        cannot_work = QStringLiteral("The tool cannot work: it cannot unpack its files into %1.")
+                          .arg(Files::external_dir.path());
+    } else {
+        support_misc::mark_file_executable(DFU::dfu_util::full_path());
+        if (!DFU::dfu_util::execution_test())
+            cannot_work = simulator::use
+                              ? QStringLiteral("The tool cannot work: the simulated dfu-util does not run.")
+                              : QStringLiteral("The tool cannot work: the dfu-util it carries does not run on "
+                                               "this computer.");
     }
-    support_misc::mark_file_executable(DFU::dfu_util::full_path());
-    DFU::dfu_util::execution_test();
+    if (!cannot_work.isEmpty()) {
+        // The window stays up to say why; no device is polled with a dfu-util that
+        // cannot run, and the exit status reports the failure.
+        qWarning().noquote() << cannot_work;
+        startup_failure_status = 1;
+    }
 
     const Device::FW_Info desired = DFU::desired_FW_Info();
     qInfo().noquote() << "Desired (embedded)" << desired;
@@ -88,6 +106,16 @@ void GUI_init()
     settings.gui = Settings::make_GUI(QStringLiteral(":resources/settings_GUI.json"));
     settings.desired_ID = desired.product.type;
     settings.desired_revision = desired.revision;
+
+    const LogHeaderFacts facts = this_run_facts(desired.product.product_name_full(), desired.revision, simulator::use);
+    logWindow->dialog->header_source = [facts] { return log_header_text(facts, QDateTime::currentDateTime()); };
+    if (!use_log_window)
+        logWindow->dialog->set_empty_log_text(
+            QStringLiteral("This run does not collect its log. To see it here, and to save it for support, "
+                           "start the tool with the option -l (--use-log-window), for example:\n\n    %1 -l")
+                .arg((QStringList{QFileInfo(QCoreApplication::applicationFilePath()).fileName()}
+                      + QCoreApplication::arguments().mid(1))
+                         .join(QLatin1Char(' '))));
 
     mainWindow = MainWindow_factory(&settings, nullptr, simulator::use);
     mainWindow->setWindowTitle(QStringLiteral("Vantrel Firmware Upgrade Tool"));
@@ -103,6 +131,13 @@ void GUI_init()
     sm_B->enable_debug_output();
 
     add_connections(qApp);
+
+    if (startup_failure_status != 0) {
+        mainWindow->showStatus(status_like_layout(cannot_work));
+        mainWindow->show();
+        install_termination_signal_handlers();
+        return;
+    }
 
     QObject::connect(
         sm_B, &QStateMachine::started, sm_B,
@@ -131,5 +166,5 @@ int GUI_cleanup(int exec_result)
     sm_A = nullptr;
     delete sm_B;
     sm_B = nullptr;
-    return exec_result;
+    return startup_failure_status != 0 ? startup_failure_status : exec_result;
 }

@@ -5,6 +5,7 @@ void GUI_init();
 int GUI_cleanup(int exec_result);
 bool have_service_build();
 
-// Non-zero when start-up could not go on (the working directory was not created);
-// main then ends with this status instead of running the event loop.
+// Non-zero when start-up could not complete (no working directory, files not unpacked,
+// dfu-util does not run): the window then only says why, no device is polled, and the
+// program ends with this status when the window is closed.
 extern int startup_failure_status;

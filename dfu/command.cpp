@@ -58,6 +58,46 @@ QString decode_output(QByteArray bytes)
     return QString::fromUtf8(bytes);
 }
 
+// Cuts what has arrived of standard output into lines and hands on the complete ones;
+// the unfinished rest waits for more.
+class LineSplitter {
+public:
+    explicit LineSplitter(OutputLineHandler const& on_line) : on_line_(on_line) {}
+
+    void add(QByteArray const& bytes)
+    {
+        if (!on_line_)
+            return;
+        pending_ += bytes;
+        int start = 0;
+        for (int i = 0; i < pending_.size(); ++i) {
+            const char c = pending_.at(i);
+            if (c != '\n' && c != '\r')
+                continue;
+            hand_on(pending_.mid(start, i - start));
+            start = i + 1;
+        }
+        pending_.remove(0, start);
+    }
+
+    void finish()
+    {
+        if (on_line_)
+            hand_on(pending_);
+        pending_.clear();
+    }
+
+private:
+    void hand_on(QByteArray const& line)
+    {
+        if (!line.isEmpty())
+            on_line_(decode_output(line));
+    }
+
+    OutputLineHandler const& on_line_;
+    QByteArray pending_;
+};
+
 } // namespace
 
 void cancel_read_only_runs()
@@ -66,6 +106,11 @@ void cancel_read_only_runs()
 }
 
 CommandResult run_command(CmdID id, QStringList const& extra)
+{
+    return run_command(id, extra, OutputLineHandler());
+}
+
+CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
 {
     ChildProcess process;
     Command const& row = commands.at(id);
@@ -85,9 +130,20 @@ CommandResult run_command(CmdID id, QStringList const& extra)
 
     auto cancelled = [&]() { return cancellable && read_only_runs_cancelled; };
     QByteArray output;
+    QByteArray errors;
+    LineSplitter lines(on_line);
+    // Reads what the child has printed so far; standard error is drained as well, so
+    // that a child writing much there never blocks on a full pipe.
+    auto collect = [&]() {
+        const QByteArray fresh = process.readAllStandardOutput();
+        output += fresh;
+        lines.add(fresh);
+        errors += process.readAllStandardError();
+    };
     int waited_ms = 0;
     bool logged_wait = false;
     while (!process.waitForFinished(run_cancel_poll_interval_ms)) {
+        collect();
         if (process.state() == QProcess::NotRunning)
             break;
         if (cancelled()) {
@@ -100,19 +156,23 @@ CommandResult run_command(CmdID id, QStringList const& extra)
         waited_ms += run_cancel_poll_interval_ms;
         if (!logged_wait && waited_ms >= run_wait_logged_after_ms) {
             logged_wait = true;
-            output += process.readAllStandardOutput();
             qInfo() << "waitForFinished(): Process did not finish in time, exit status:" << process.exitStatus()
                     << "and output:" << decode_output(output);
             qInfo() << "will wait again, forever";
         }
     }
-    output += process.readAllStandardOutput();
+    collect();
+    lines.finish();
 
     CommandResult result;
     result.output = decode_output(output);
+    result.errors = decode_output(errors);
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    if (process.exitStatus() != QProcess::NormalExit || result.exit_code != 0)
+    if (process.exitStatus() != QProcess::NormalExit || result.exit_code != 0) {
         qInfo() << "Exit with" << result.exit_code << "from" << program << arguments << "returned:" << result.output;
+        if (!result.errors.isEmpty())
+            qInfo() << "Its standard error:" << result.errors;
+    }
     return result;
 }
 

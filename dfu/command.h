@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace DFU {
 
@@ -29,9 +31,23 @@ struct Command {
 };
 
 struct CommandResult {
+    // Written as {exit_code, output} where standard error does not matter.
+    CommandResult(int exit_code_ = 0, QString output_ = QString(), QString errors_ = QString())
+        : exit_code(exit_code_), output(std::move(output_)), errors(std::move(errors_))
+    {
+    }
+
     int exit_code = 0;
+    // Standard output only.
     QString output;
+    // Standard error, kept apart: dfu-util's warnings and errors (a device it cannot
+    // open, an interface it cannot claim) are only found there.
+    QString errors;
 };
+
+// Receives each line of standard output while the run goes on. Lines end at a line feed
+// or at a carriage return: dfu-util rewrites its progress line with carriage returns.
+using OutputLineHandler = std::function<void(QString const& line)>;
 
 extern std::map<CmdID, Command> commands;
 
@@ -45,6 +61,9 @@ constexpr int exit_code_not_started = -2;
 constexpr int exit_code_missing_data = -3;
 
 CommandResult run_command(CmdID id, QStringList const& extra);
+// The same, handing every line of standard output to `on_line` (in the calling thread) as
+// soon as it has been printed.
+CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line);
 
 // Ends read-only runs (listing, uploads) that are running or start later, so that a
 // hanging dfu-util cannot hold up the end of the program. A download is never ended:

@@ -4,6 +4,7 @@
 #include "device/fw_info.h"
 #include "device/otp_info.h"
 #include "device/product.h"
+#include "dfu/device_problem.h"
 
 #include <QDebug>
 #include <QList>
@@ -18,6 +19,8 @@ struct DeviceItem {
 struct ScanResult {
     int error = 1;
     QList<DeviceItem> devices;
+    // A device that dfu-util saw but could not open; it is not among `devices`.
+    DeviceProblem problem = DeviceProblem::none;
 };
 
 struct DeviceInfo {

@@ -2,13 +2,17 @@
 #include "dfu/operations.h"
 
 #include "device/otp_info.h"
+#include "dfu/transfer_progress.h"
 #include "files/files.h"
 #include "files/support_misc.h"
 
 #include <QDebug>
 #include <QFile>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace DFU {
 
@@ -89,6 +93,59 @@ QString product_mismatch_text(DeviceInfo const& info)
            + QString(info.OTP_info.product) + QStringLiteral("\nwhereas FW contains\n") + QString(info.FW_info);
 }
 
+// Hands the progress lines of one transfer to `on_progress` as one rising percentage.
+OutputLineHandler progress_reader(TransferProgress::Kind kind, ProgressHandler const& on_progress)
+{
+    if (!on_progress)
+        return OutputLineHandler();
+    auto progress = std::make_shared<TransferProgress>(kind);
+    return [progress, on_progress](QString const& line) {
+        const int percent = progress->feed(line);
+        if (percent >= 0)
+            on_progress(percent);
+    };
+}
+
+// Where two files part: the first differing offset, the count of differing bytes
+// (bytes that only one of them has count too) and both lengths.
+struct Difference {
+    qint64 first_offset = -1;
+    qint64 differing_bytes = 0;
+    qint64 first_length = 0;
+    qint64 second_length = 0;
+};
+
+void add_pieces(Difference& difference, QByteArray const& a, QByteArray const& b)
+{
+    const qint64 offset = difference.first_length;
+    const int common = int(std::min(a.size(), b.size()));
+    for (int i = 0; i < common; ++i) {
+        if (a.at(i) == b.at(i))
+            continue;
+        if (difference.first_offset < 0)
+            difference.first_offset = offset + i;
+        ++difference.differing_bytes;
+    }
+    if (a.size() != b.size()) {
+        if (difference.first_offset < 0)
+            difference.first_offset = offset + common;
+        difference.differing_bytes += std::abs(a.size() - b.size());
+    }
+    difference.first_length += a.size();
+    difference.second_length += b.size();
+}
+
+void log_difference(Difference const& difference)
+{
+    qInfo().noquote() << QStringLiteral("Read-back differs from the image: first difference at offset 0x%1 (%2), "
+                                        "%3 differing bytes; the image has %4 bytes, the read-back %5 bytes")
+                             .arg(difference.first_offset, 0, 16)
+                             .arg(difference.first_offset)
+                             .arg(difference.differing_bytes)
+                             .arg(difference.first_length)
+                             .arg(difference.second_length);
+}
+
 } // namespace
 
 Device::FW_Info read_FW_Info(DeviceItem const* item)
@@ -134,6 +191,7 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
         info->FW_info = Device::FW_Info{};
         result.exit_code = fw.result.exit_code != 0 ? fw.result.exit_code : exit_code_missing_data;
         result.output += fw.result.output + QStringLiteral("Reading the firmware info block failed.");
+        result.errors += fw.result.errors;
         qInfo().noquote() << result.output;
         return result;
     }
@@ -152,26 +210,30 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
     return result;
 }
 
-int download_FW_to_device(QString file, QString const& serial)
+int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
 {
-    return run_command(download_FW, with_serial({file}, serial)).exit_code;
-}
-
-int upload_FW_from_device(QString file, int length, QString const& serial)
-{
-    support_misc::ensure_file_is_deleted(file);
-    return run_command(upload_FW, with_serial({QStringLiteral("-s"), flash_start_address.arg(length),
-                                               QStringLiteral("-U"), file},
-                                              serial))
+    return run_command(download_FW, with_serial({file}, serial),
+                       progress_reader(TransferProgress::download, on_progress))
         .exit_code;
 }
 
-bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial)
+int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
+{
+    support_misc::ensure_file_is_deleted(file);
+    return run_command(upload_FW,
+                       with_serial({QStringLiteral("-s"), flash_start_address.arg(length), QStringLiteral("-U"), file},
+                                   serial),
+                       progress_reader(TransferProgress::upload, on_progress))
+        .exit_code;
+}
+
+bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
+                               ProgressHandler const& on_progress)
 {
     const int length = size_of_binary_file(desired_file);
     if (length <= 0)
         return false;
-    if (upload_FW_from_device(uploaded_file, length, serial) != 0)
+    if (upload_FW_from_device(uploaded_file, length, serial, on_progress) != 0)
         return false;
     return compare_FW_bin_files(desired_file, uploaded_file);
 }
@@ -181,7 +243,7 @@ bool compare_FW_bin_files(QString first, QString second)
     const int size = size_of_binary_file(first);
     if (size <= 0)
         return false;
-    if (size_of_binary_file(second) != size)
+    if (size_of_binary_file(second) < 0)
         return false;
 
     QFile a(first);
@@ -189,15 +251,24 @@ bool compare_FW_bin_files(QString first, QString second)
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
         return false;
     // Read to the end of both, not just `size` bytes: a file that grew since it was
-    // measured differs in length.
+    // measured differs in length. Equal pieces are the common case and cost one compare.
+    Difference difference;
     for (;;) {
         const QByteArray piece_a = a.read(compare_chunk_size_bytes);
         const QByteArray piece_b = b.read(compare_chunk_size_bytes);
-        if (piece_a != piece_b)
-            return false;
-        if (piece_a.isEmpty())
-            return a.atEnd() && b.atEnd();
+        if (piece_a.isEmpty() && piece_b.isEmpty())
+            break;
+        if (piece_a == piece_b) {
+            difference.first_length += piece_a.size();
+            difference.second_length += piece_b.size();
+            continue;
+        }
+        add_pieces(difference, piece_a, piece_b);
     }
+    if (difference.differing_bytes == 0)
+        return true;
+    log_difference(difference);
+    return false;
 }
 
 int size_of_binary_file(QString file)

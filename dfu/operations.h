@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace DFU {
 
 // Every device command names its device by serial (dfu-util -S), so that it reaches the
@@ -17,9 +19,18 @@ namespace DFU {
 // area carries; the product build does not.
 CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build = false);
 Device::FW_Info read_FW_Info(DeviceItem const* item);
-int download_FW_to_device(QString file, QString const& serial);
-int upload_FW_from_device(QString file, int length, QString const& serial);
-bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial);
+// Told the transfer's percentage (0 to 100, never going back) whenever dfu-util shows
+// more of it; called in the thread that runs the transfer.
+using ProgressHandler = std::function<void(int percent)>;
+
+int download_FW_to_device(QString file, QString const& serial,
+                          ProgressHandler const& on_progress = ProgressHandler());
+int upload_FW_from_device(QString file, int length, QString const& serial,
+                          ProgressHandler const& on_progress = ProgressHandler());
+bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
+                               ProgressHandler const& on_progress = ProgressHandler());
+// Equal content and length; when they differ, logs where the read-back first departs
+// from the image, how many bytes differ and both lengths.
 bool compare_FW_bin_files(QString first, QString second);
 // The size as a 32-bit count; -1 when the file cannot be opened or is too large to count.
 int size_of_binary_file(QString file);

@@ -33,12 +33,38 @@ QString other_dfu_device_line(QString const& output)
     return QString();
 }
 
+namespace {
+
+// Logged when it appears or changes, not on every scan.
+void log_problem(DeviceProblem problem)
+{
+    thread_local DeviceProblem last_logged = DeviceProblem::none;
+    if (problem != last_logged && !problem_log_text(problem).isEmpty())
+        qInfo().noquote() << problem_log_text(problem);
+    last_logged = problem;
+}
+
+} // namespace
+
 ScanResult make_scan()
 {
     const CommandResult run = run_command(list, {});
-    if (run.exit_code != 0)
-        return ScanResult{};
+    // dfu-util complains on standard error; a stand-in that prints its complaint with
+    // the listing is understood as well.
+    DeviceProblem problem = diagnose_errors(run.errors + QLatin1Char('\n') + run.output);
+    log_problem(problem);
+    if (run.exit_code != 0) {
+        ScanResult failed;
+        failed.problem = problem;
+        return failed;
+    }
     ScanResult result = scan_for_devices(run.output);
+    // Two devices of which one cannot be opened: the one that can be fixed comes first.
+    if (problem == DeviceProblem::none
+        && (DfuUtilParser(run.output).status == DfuUtilParser::multiple_dfu_devices
+            || (result.error == 0 && !other_dfu_device_line(run.output).isEmpty())))
+        problem = DeviceProblem::several_devices;
+    result.problem = problem;
     if (result.error == 0) {
         const QString other = other_dfu_device_line(run.output);
         // Logged once while the same line keeps coming; scans follow each other quickly.

@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -107,11 +108,21 @@ void LogWindowDialog::append_paragraph(QString const& text)
         scrollBar->setValue(scrollBar->maximum());
 }
 
+void LogWindowDialog::set_empty_log_text(QString const& text)
+{
+    textBrowser->setPlaceholderText(text);
+}
+
+QString LogWindowDialog::proposed_file_name(QDateTime const& now)
+{
+    return tr("%1/logfile-%2.txt").arg(QDir::homePath(), now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")));
+}
+
 void LogWindowDialog::save()
 {
     const QString fileName = Dialogs::get_save_file_name(this, tr("Save Log Output"),
-                                                         tr("%1/logfile.txt").arg(QDir::homePath()),
-                                                         tr("Text Files ('''.txt);;All Files (*)"));
+                                                         proposed_file_name(QDateTime::currentDateTime()),
+                                                         tr("Text Files (*.txt);;All Files (*)"));
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
@@ -123,6 +134,8 @@ void LogWindowDialog::save()
         return;
     }
     QTextStream out(&file);
+    if (header_source)
+        out << header_source() << '\n';
     out << textBrowser->toPlainText();
     out.flush();
     file.close();

@@ -6,6 +6,9 @@
 #include <QMessageLogContext>
 #include <QString>
 
+#include <functional>
+
+class QDateTime;
 class QPushButton;
 class QTextBrowser;
 
@@ -23,6 +26,13 @@ public:
     QPushButton* clearButton;
     QPushButton* saveButton;
     QPushButton* hideButton;
+    // Gives the header that a saved log starts with; no header while unset.
+    std::function<QString()> header_source;
+
+    // Shown in place of the log while the log is empty.
+    void set_empty_log_text(QString const& text);
+    // The file name proposed for a saved log: in the home folder, with the date and time.
+    static QString proposed_file_name(QDateTime const& now);
 
 public slots:
     void outputMessage(QtMsgType type, const QMessageLogContext& context, const QString& msg);

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -35,6 +36,14 @@ constexpr double windows_font_size_boost = 1.3;
 constexpr double reference_logical_dpi = 96.0;
 
 const QString status_label_id = QStringLiteral("status_noDev");
+
+// The reason line sits between the install button (which ends at 457) and the status
+// line (at 483), in the same column as the status line.
+constexpr int reason_x_px = 37;
+constexpr int reason_y_px = 460;
+constexpr int reason_width_px = 600;
+constexpr int reason_height_px = 21;
+constexpr int reason_font_pt = 9;
 
 const char* const background_style_sheet =
     "QMainWindow { border-image:url(\"://resources/background.jpg\") 0 0 0 0 stretch stretch; }";
@@ -127,6 +136,26 @@ void MainWindow::updateDownloadMode()
     qInfo() << "Download " << (downloadMode ? "enabled" : "disabled");
 }
 
+void MainWindow::showStatus(QString const& text)
+{
+    if (!statusLabel)
+        return;
+    statusLabel->setText(text);
+    // The name carries the words, so that a screen reader announces the change: setting
+    // it sends assistive technology the name-changed event.
+    const QString words = QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
+    statusLabel->setAccessibleName(tr("Status: %1").arg(words));
+}
+
+void MainWindow::showReason(QString const& text)
+{
+    if (!reasonLabel)
+        return;
+    reasonLabel->setText(text);
+    reasonLabel->setAccessibleName(text);
+    reasonLabel->setVisible(!text.isEmpty());
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -150,6 +179,7 @@ MainWindow* MainWindow_factory(Settings::Settings const* settings, QWidget* pare
     auto* window = new MainWindow(settings, parent);
     window->installButton = new InstallButton(window);
     add_labels(settings, window, simulatorInUse);
+    add_reason_line(window);
     window->updateDownloadMode();
     window->progressBar = new ProgressBar(window);
     window->setupGeometry();
@@ -222,6 +252,22 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
             label->move(qRound(data.position.x() * window->scale), qRound(data.position.y() * window->scale));
         label->show();
     }
+}
+
+void add_reason_line(MainWindow* window)
+{
+    auto* label = new QLabel(window);
+    label->setObjectName(QStringLiteral("reason"));
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSize(reason_font_pt);
+    label->setFont(font);
+    label->setStyleSheet(QString::fromLatin1(black_label_style_sheet));
+    const double s = window->scale;
+    label->setGeometry(qRound(reason_x_px * s), qRound(reason_y_px * s), qRound(reason_width_px * s),
+                       qRound(reason_height_px * s));
+    label->hide();
+    window->reasonLabel = label;
 }
 
 void add_circles(std::vector<Settings::CircleData> const& circles, QWidget* parent)

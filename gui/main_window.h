@@ -21,6 +21,9 @@ public:
     Settings::Settings const* settings;
     // The status line (the label of "status_noDev"); null while no such label exists.
     QLabel* statusLabel;
+    // A line of its own, just above the status line, that says why no upgrade is
+    // offered; hidden while it has nothing to say.
+    QLabel* reasonLabel = nullptr;
     bool downloadMode;
     double scale;
     InstallButton* installButton;
@@ -35,6 +38,10 @@ public slots:
     void disableDownload();
     void toggleDownload();
     void updateDownloadMode();
+    // Sets the status line's text and tells assistive technology that it changed.
+    void showStatus(QString const& text);
+    // Shows why no upgrade is offered; an empty text hides the line.
+    void showReason(QString const& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,3 +50,4 @@ protected:
 MainWindow* MainWindow_factory(Settings::Settings const* settings, QWidget* parent, bool simulatorInUse);
 void add_labels(Settings::Settings const* settings, MainWindow* window, bool simulatorInUse);
 void add_circles(std::vector<Settings::CircleData> const& circles, QWidget* parent);
+void add_reason_line(MainWindow* window);

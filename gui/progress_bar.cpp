@@ -1,4 +1,4 @@
-// A progress bar that fills over a given time and reports when it is full.
+// A progress bar that fills over a given time and reports when it is full, or follows reported progress.
 #include "gui/progress_bar.h"
 
 #include <algorithm>
@@ -58,6 +58,7 @@ void ProgressBar::startAutoProgress(QString format)
 void ProgressBar::startAutoProgress()
 {
     steps = std::max(1, maximum() - minimum());
+    following = false;
     setValue(minimum());
     timer->setInterval(std::max(minInterval, durationMs / steps));
     timer->start();
@@ -73,6 +74,22 @@ void ProgressBar::increase()
         setValue(maximum());
         emit finished();
     }
+}
+
+void ProgressBar::follow(int percent)
+{
+    // Reports that come in after the bar was put away belong to no run it shows.
+    if (isHidden())
+        return;
+    percent = std::clamp(percent, minimum(), maximum());
+    if (!following) {
+        following = true;
+        timer->stop();
+        setValue(percent);
+        return;
+    }
+    if (percent > value())
+        setValue(percent);
 }
 
 qint64 ProgressBar::elapsed_ms() const

@@ -1,4 +1,4 @@
-// A progress bar that fills over a given time and reports when it is full.
+// A progress bar that fills over a given time and reports when it is full, or follows reported progress.
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,6 +21,8 @@ public:
     // Measures the elapsed time of the current run.
     QElapsedTimer clock;
     int durationMs = 10000;
+    // True once the current run follows reported progress instead of the clock.
+    bool following = false;
     // Where the elapsed milliseconds of a run come from; the default reads `clock`.
     // Tests replace it to drive the bar without waiting.
     std::function<qint64()> elapsed_ms_source;
@@ -33,6 +35,9 @@ public slots:
     void startAutoProgress(QString format);
     void startAutoProgress();
     void increase();
+    // Shows progress that the work itself reports. The first report of a run replaces the
+    // time-driven guess; later ones never move the bar back.
+    void follow(int percent);
 
 private:
     qint64 elapsed_ms() const;

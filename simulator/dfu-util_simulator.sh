@@ -54,6 +54,7 @@ readonly modifiers=(
     "serial=HEX:the device's serial number"
     "read-back=short|empty:a read of flash longer than 2048 bytes returns one byte less, or nothing (exit 0)"
     "listing=hang:every listing hangs until it is killed (five minutes at most)"
+    "open=denied|busy:dfu-util cannot open the devices: no permission (LIBUSB_ERROR_ACCESS) or another program holds them (LIBUSB_ERROR_BUSY); they are not listed"
 )
 readonly default_configuration=older-revision
 readonly serial_1=3276365D3133
@@ -221,6 +222,10 @@ apply_modifier() { # config_dir KEY=VALUE
         [[ $value == hang ]] || return 1
         printf 'hang\n' >"$1/listing"
         ;;
+    open)
+        [[ $value =~ ^(denied|busy)$ ]] || return 1
+        printf '%s\n' "$value" >"$1/open"
+        ;;
     *) return 1 ;;
     esac
 }
@@ -362,6 +367,13 @@ cmd_list() {
         sleep 300
         exit $EX_IOERR
     fi
+    local open_error=''
+    if [[ -f $state_root/current/open ]]; then
+        case $(<"$state_root/current/open") in
+        denied) open_error=LIBUSB_ERROR_ACCESS ;;
+        busy) open_error=LIBUSB_ERROR_BUSY ;;
+        esac
+    fi
     shown=$(shown_device)
     if ((shown > 0)); then
         shown=$((shown % $(device_dirs | wc -l) + 1))
@@ -374,6 +386,10 @@ cmd_list() {
         if ((absent_listings > 0)); then
             absent_listings=$((absent_listings - 1))
             save_device "$dir"
+            continue
+        fi
+        if [[ -n $open_error ]]; then
+            printf 'dfu-util: Cannot open DFU device 0483:df11 found on devnum %s (%s)\n' "$devnum" "$open_error" >&2
             continue
         fi
         for alt in 3 2 1 0; do

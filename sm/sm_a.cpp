@@ -152,6 +152,24 @@ SM_A::Command SM_A::take_command(bool* for_current_connection)
     return taken;
 }
 
+DFU::ScanResult SM_A::scan()
+{
+    const DFU::ScanResult result = DFU::make_scan();
+    // A listed device is not yet known to be usable: another program may hold it, which
+    // only its read shows. The read's outcome settles it (step A2).
+    if (result.devices.isEmpty() || result.problem != DFU::DeviceProblem::none)
+        report_problem(result.problem);
+    return result;
+}
+
+void SM_A::report_problem(DFU::DeviceProblem problem)
+{
+    if (problem == reported_problem)
+        return;
+    reported_problem = problem;
+    emit sig_DeviceProblem(int(problem));
+}
+
 void SM_A::run()
 {
     Step step = Step::A0;
@@ -196,10 +214,10 @@ SM_A::Step SM_A::step_A2()
 {
     emit sig_A2_entered();
     emit sig_scanning();
-    const DFU::ScanResult scan = DFU::make_scan();
-    if (!is_single_device(scan))
+    const DFU::ScanResult listed = scan();
+    if (!is_single_device(listed))
         return Step::A0;
-    const DFU::DeviceItem device = scan.devices.first();
+    const DFU::DeviceItem device = listed.devices.first();
     if (device.serial == current_serial)
         return Step::A4;
 
@@ -214,9 +232,16 @@ SM_A::Step SM_A::step_A2()
     device_info = DFU::DeviceInfo();
     const DFU::CommandResult result = DFU::read_device_info(&device, &device_info, service_build);
     if (result.exit_code != 0) {
+        // A device that another program holds is listed, but its interface cannot be
+        // claimed. The scan logs what it finds; this is found here.
+        const DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
+        if (problem != reported_problem && !DFU::problem_log_text(problem).isEmpty())
+            qInfo().noquote() << DFU::problem_log_text(problem);
+        report_problem(problem);
         emit sig_DeviceError(result.output);
         return Step::A7;
     }
+    report_problem(DFU::DeviceProblem::none);
     const quint64 connection_number = ++last_connection_number;
     {
         QMutexLocker lock(&mutex);
@@ -253,8 +278,8 @@ SM_A::Step SM_A::step_A5()
     // The download names the offered device by its serial; it must also be the only DFU
     // device listed, since dfu-util will not choose among several. A stop that came while
     // the command was taken or during this scan wins: nothing is written.
-    const DFU::ScanResult scan = DFU::make_scan();
-    const bool still_connected = is_single_device(scan) && scan.devices.first().serial == current_serial;
+    const DFU::ScanResult listed = scan();
+    const bool still_connected = is_single_device(listed) && listed.devices.first().serial == current_serial;
     if (!still_connected || !begin_download()) {
         if (is_stopping()) {
             qInfo() << "SM_A: Download not started: a stop was requested";
@@ -264,7 +289,7 @@ SM_A::Step SM_A::step_A5()
         return Step::A0;
     }
     emit sig_FwDownloading();
-    DFU::download_FW_to_device(bin_file, current_serial);
+    DFU::download_FW_to_device(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
     end_download();
     emit sig_FwDownloaded();
     return Step::A0;
@@ -274,7 +299,8 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file, current_serial)) {
+    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file, current_serial,
+                                       [this](int percent) { emit sig_progress(percent); })) {
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
     } else {
@@ -289,11 +315,15 @@ SM_A::Step SM_A::step_A7()
     emit sig_A7_entered();
     emit sig_scanning();
     // Waits for the device whose read failed to go away; a stop request ends the wait.
+    // A device that another program held is read again: it becomes usable by itself
+    // once that program lets go.
     for (;;) {
         if (!pause_unless_stopping(poll_interval_ms))
             return Step::End;
-        const DFU::ScanResult scan = DFU::make_scan();
-        if (!is_single_device(scan) || scan.devices.first().serial != current_serial)
+        if (reported_problem != DFU::DeviceProblem::none)
+            return Step::A0;
+        const DFU::ScanResult listed = scan();
+        if (!is_single_device(listed) || listed.devices.first().serial != current_serial)
             return Step::A0;
     }
 }

@@ -62,6 +62,12 @@ signals:
     void sig_readingInfo();
     void sig_DeviceError(QString message);
     void sig_FwDownloading();
+    // How far the running download or read-back has come, 0 to 100, never going back;
+    // emitted only where dfu-util prints its progress.
+    void sig_progress(int percent);
+    // A device is there but cannot be used (a DFU::DeviceProblem, as int); emitted when
+    // that changes, with DFU::DeviceProblem::none once it is over.
+    void sig_DeviceProblem(int problem);
     void sig_FwDownloaded();
     void sig_FwUploading();
     void sig_FwUploadedDiffers();
@@ -88,6 +94,9 @@ private:
     Step step_A6();
     Step step_A7();
 
+    // Scans, and tells when what keeps a device from being used changes.
+    DFU::ScanResult scan();
+    void report_problem(DFU::DeviceProblem problem);
     // Sleeps up to `duration_ms`, or less when a stop is requested; false when stopping.
     bool pause_unless_stopping(int duration_ms);
     // Ends the current connection and drops its pending command, which it returns.
@@ -106,6 +115,7 @@ private:
     quint64 current_connection = 0;
     bool downloading = false;
 
-    // Only the worker thread touches this one.
+    // Only the worker thread touches these.
     quint64 last_connection_number = 0;
+    DFU::DeviceProblem reported_problem = DFU::DeviceProblem::none;
 };

@@ -3,6 +3,7 @@
 #include "app/app_objects.h"
 #include "app/connections.h"
 #include "device/product.h"
+#include "dfu/device_problem.h"
 #include "files/files.h"
 #include "gui/install_button.h"
 #include "gui/log_window.h"
@@ -14,6 +15,7 @@
 #include "sm/sm_b.h"
 #include "stderr_capture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -42,6 +44,8 @@ DFU::DeviceInfo device(Device::Type type, QString const& revision)
     return info;
 }
 
+const QString no_device_status = QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug.");
+
 } // namespace
 
 class TestConnections : public QObject {
@@ -55,6 +59,8 @@ class TestConnections : public QObject {
     }
 
     QString status() const { return visible(mainWindow->statusLabel->text()); }
+    // The reason line's text while it shows; empty while it is hidden.
+    QString reason() const { return mainWindow->reasonLabel->isHidden() ? QString() : mainWindow->reasonLabel->text(); }
 
 private slots:
     void init()
@@ -243,6 +249,104 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(logWindow->dialog));
         QTest::keyClick(logWindow->dialog, Qt::Key_L, Qt::ControlModifier);
         QTRY_VERIFY(!logWindow->dialog->isVisible());
+    }
+
+    // A device that is there but cannot be used: said in the status line (or, for two
+    // devices, in the reason line) while the flow has no device, told to assistive
+    // technology (through the status line's accessible name, whose change Qt announces),
+    // and gone when the worker reports the problem over.
+    void device_problem_shown_until_over_data()
+    {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no access") << int(DFU::DeviceProblem::no_access)
+                                   << "A device is connected, but you have no permission to use it. Install the udev "
+                                      "rule 70-vantrel-dfu.rules (see README), then reconnect it."
+                                   << QString();
+        QTest::newRow("busy") << int(DFU::DeviceProblem::busy)
+                              << "A device is connected, but another program is using it. Close that program (e.g. "
+                                 "another dfu-util or upgrade tool)."
+                              << QString();
+        QTest::newRow("two devices")
+            << int(DFU::DeviceProblem::several_devices) << no_device_status
+            << "More than one DFU device is connected: disconnect all but the one to upgrade.";
+    }
+
+    void device_problem_shown_until_over()
+    {
+        QFETCH(int, problem);
+        QFETCH(QString, status);
+        QFETCH(QString, reason);
+        emit sm_A->sig_DeviceProblem(problem);
+        QCOMPARE(this->status(), status);
+        QCOMPARE(this->reason(), reason);
+        QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(mainWindow->statusLabel);
+        QVERIFY(read_out);
+        QCOMPARE(read_out->text(QAccessible::Name), QStringLiteral("Status: ") + status);
+
+        emit sm_A->sig_DeviceProblem(int(DFU::DeviceProblem::none));
+        QCOMPARE(this->status(), no_device_status);
+        QCOMPARE(this->reason(), QString());
+
+        // While a device is connected, the flow's own texts stand.
+        connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B2));
+        emit sm_A->sig_DeviceProblem(problem);
+        QCOMPARE(this->status(), QStringLiteral("Connected to a M30 with firmware version 3.1.0"));
+        QCOMPARE(this->reason(), QString());
+    }
+
+    // Why nothing is offered, in a line of its own; the status line keeps its text, and
+    // the line goes when the device does.
+    void why_no_upgrade_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("other product")
+            << int(Device::Durna) << false
+            << "No upgrade: this firmware is for the Vantrel M30 Plus / Vantrel M30 only, not for the R7Z.";
+        QTest::newRow("unknown product")
+            << int(Device::Unknown) << false
+            << "No upgrade: this firmware is for the Vantrel M30 Plus / Vantrel M30 only, and this device's product is "
+               "unknown.";
+        QTest::newRow("blank identity") << int(Device::Undefined) << true
+                                        << "No upgrade: this device has no product identity (its OTP area is blank).";
+    }
+
+    void why_no_upgrade()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, blank);
+        QFETCH(QString, reason);
+        DFU::DeviceInfo info = device(Device::Type(type), QStringLiteral("1.0"));
+        info.OTP_info.blank = blank;
+        connect_device(info);
+        QTRY_VERIFY(sm_B->configuration().contains(blank ? sm_B->B9 : sm_B->B8));
+        QCOMPARE(this->reason(), reason);
+        QVERIFY(!mainWindow->installButton->isEnabled());
+        emit sm_A->sig_NoDevConn();
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
+        QCOMPARE(this->reason(), QString());
+    }
+
+    // The worker's progress takes over from the clock and never moves the bar back.
+    void download_progress_follows_the_worker()
+    {
+        connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
+        QTRY_VERIFY(mainWindow->installButton->isEnabled());
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        ProgressBar* bar = mainWindow->progressBar;
+        QVERIFY(bar->timer->isActive());
+        emit sm_A->sig_progress(30);
+        QVERIFY(!bar->timer->isActive());
+        QCOMPARE(bar->value(), 30);
+        emit sm_A->sig_progress(20);
+        QCOMPARE(bar->value(), 30);
+        emit sm_A->sig_progress(100);
+        QCOMPARE(bar->value(), 100);
+        QCOMPARE(bar->format(), QStringLiteral("Upgrading firmware"));
     }
 
     void no_status_line_is_no_crash()

@@ -187,6 +187,30 @@ private slots:
         QCOMPARE(log.lines(), expected_log);
     }
 
+    // Lines are handed over while the child still runs: the child waits, up to a bound,
+    // for the handler to have seen its first line before it prints the second.
+    void lines_are_streamed_while_the_child_runs()
+    {
+        const QString seen = dir_.filePath(QStringLiteral("seen"));
+        QFile::remove(seen);
+        const QString script = QStringLiteral(
+            "printf 'Erase 5%%\\rErase 100%%\\n' ; printf 'oops\\n' >&2 ; i=0 ; "
+            "while [ ! -e \"$1\" ] && [ $i -lt 100 ] ; do sleep 0.05 ; i=$((i+1)) ; done ; "
+            "if [ -e \"$1\" ] ; then printf 'Download 50%%\\rDone' ; else printf 'late' ; fi");
+        DFU::commands[DFU::version] = {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh")}};
+        QStringList lines;
+        const DFU::CommandResult result = DFU::run_command(DFU::version, {seen}, [&](QString const& line) {
+            lines << line;
+            QFile mark(seen);
+            mark.open(QIODevice::WriteOnly);
+        });
+        QCOMPARE(result.exit_code, 0);
+        QCOMPARE(lines, QStringList({"Erase 5%", "Erase 100%", "Download 50%", "Done"}));
+        // Standard output alone stays the output; standard error has a field of its own.
+        QCOMPARE(result.output, QStringLiteral("Erase 5%\rErase 100%\nDownload 50%\rDone"));
+        QCOMPARE(result.errors, QStringLiteral("oops\n"));
+    }
+
     void program_that_cannot_start_data()
     {
         QTest::addColumn<QString>("program");

@@ -355,16 +355,26 @@ private slots:
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("second");
         QTest::addColumn<bool>("equal");
+        // The line that says where they part; empty when nothing is logged.
+        QTest::addColumn<QString>("difference");
         // Large enough that the comparison reads several pieces.
         QByteArray large(200000, '\0');
         for (int i = 0; i < large.size(); ++i)
             large[i] = char(i * 7 + i / 251);
         QByteArray late_difference = large;
         late_difference[150001] = char(large[150001] + 1);
-        QTest::newRow("both empty") << QByteArray() << QByteArray() << false;
-        QTest::newRow("same large content") << large << large << true;
-        QTest::newRow("difference in a later piece") << large << late_difference << false;
-        QTest::newRow("second empty") << large << QByteArray() << false;
+        QByteArray short_read = large.left(70000);
+        short_read[5] = char(large[5] ^ 0x40);
+        const QString parted = QStringLiteral("Read-back differs from the image: first difference at offset %1, "
+                                              "%2 differing bytes; the image has %3 bytes, the read-back %4 bytes");
+        QTest::newRow("both empty") << QByteArray() << QByteArray() << false << QString();
+        QTest::newRow("same large content") << large << large << true << QString();
+        QTest::newRow("one byte changed in a later piece")
+            << large << late_difference << false << parted.arg("0x249f1 (150001)").arg(1).arg(200000).arg(200000);
+        QTest::newRow("read-back cut short, one early change")
+            << large << short_read << false << parted.arg("0x5 (5)").arg(1 + 130000).arg(200000).arg(70000);
+        QTest::newRow("second empty") << large << QByteArray() << false
+                                      << parted.arg("0x0 (0)").arg(200000).arg(200000).arg(0);
     }
 
     void compare_files()
@@ -372,10 +382,13 @@ private slots:
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         QFETCH(bool, equal);
+        QFETCH(QString, difference);
         QVERIFY(write_file(work(QStringLiteral("first.bin")), first));
         QVERIFY(write_file(work(QStringLiteral("second.bin")), second));
+        LogCapture log;
         QCOMPARE(DFU::compare_FW_bin_files(work(QStringLiteral("first.bin")), work(QStringLiteral("second.bin"))),
                  equal);
+        QCOMPARE(log.lines(), difference.isEmpty() ? QStringList() : QStringList{difference});
     }
 
     void size_of_binary_file_data()

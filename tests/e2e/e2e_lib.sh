@@ -48,7 +48,7 @@ fail() {
 }
 
 simulator_config() {
-    "$SIM_DIR/dfu-util_simulator.sh" --dfu-util-command setup_prepared_config "$1" >/dev/null \
+    "$SIM_DIR/dfu-util_simulator.sh" --dfu-util-command setup_prepared_config "$@" >/dev/null \
         || fail "cannot set up simulator configuration $1"
 }
 

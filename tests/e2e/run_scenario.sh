@@ -77,6 +77,28 @@ read-back-differs)
     last_enabled=$(grep -nF "$ENABLED" "$LOG" | tail -n 1 | cut -d: -f1)
     ((last_enabled > $(line_no "$LOG" "SM_A: /sig_FwUploadedDiffers"))) || fail "the install button was not enabled again"
     expect_no_line "$LOG" "$B6"
+    # The simulated device stores one byte wrongly: the log says where.
+    grep -qE "Read-back differs from the image: first difference at offset 0x[0-9a-f]+ \([0-9]+\), 1 differing bytes" "$LOG" \
+        || fail "the read-back's difference is not located"
+    ;;
+no-access | busy)
+    # A device that is there but cannot be opened: the status line says so, and it
+    # goes away by itself once the device can be used.
+    if [[ "$SCENARIO" == no-access ]]; then
+        simulator_config older-revision open=denied
+        start_tool -s
+        wait_for_line "$LOG" "no permission"
+    else
+        simulator_config older-revision open=busy
+        start_tool -s
+        wait_for_line "$LOG" "another program holds it"
+    fi
+    sleep 1
+    screenshot "e2e-$SCENARIO-shown"
+    expect_no_line "$LOG" "$B2"
+    simulator_config older-revision
+    wait_for_line "$LOG" "$B2"
+    wait_for_line "$LOG" "$ENABLED"
     ;;
 second-signal)
     # A second signal while shutdown pauses must not cut it short.
@@ -92,12 +114,20 @@ second-signal)
     exit 0
     ;;
 no-working-directory)
-    # A temporary directory that cannot hold the working directory ends start-up.
-    status=0
-    TMPDIR=/proc "$TOOL" -s >"$OUT" 2>"$LOG" || status=$?
-    ((status != 0)) || fail "the tool went on without its working directory"
+    # A temporary directory that cannot hold the working directory: the window says
+    # that the tool cannot work and why, nothing is polled, and the exit status says it.
+    TMPDIR=/proc start_tool -s
+    wait_for_line "$LOG" "The tool cannot work: it cannot create its working directory"
     grep -qF "Failed to create temporary directory:" "$LOG" || fail "the reason is not logged"
     grep -qF "cannot create its working directory" "$LOG" || fail "no clear error on standard error"
+    sleep 1
+    screenshot "e2e-$SCENARIO"
+    expect_no_line "$LOG" "Starting sm_A"
+    kill -TERM "$TOOL_PID"
+    status=0
+    wait "$TOOL_PID" || status=$?
+    TOOL_PID=""
+    ((status != 0)) || fail "the tool ended with status 0 without its working directory"
     echo "PASS: $SCENARIO"
     exit 0
     ;;

@@ -100,14 +100,18 @@ QByteArray read_file(QString const& path)
 // The tool running under the harness, with everything it prints collected.
 class ToolRun {
 public:
-    explicit ToolRun(QString const& state_dir)
+    // With a `prelude`, a shell runs it on the emulated bus before it starts the tool.
+    explicit ToolRun(QString const& state_dir, QString const& prelude = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QStringLiteral(DFUSE_EMULATOR),
-                       {QStringLiteral("run"), state_dir, QStringLiteral("--"), QStringLiteral(UPGRADE_TOOL)});
+        QStringList program{QStringLiteral(UPGRADE_TOOL)};
+        if (!prelude.isEmpty())
+            program = QStringList{QStringLiteral("/bin/bash"), QStringLiteral("-c"),
+                                  prelude + QStringLiteral("\nexec \"$0\""), QStringLiteral(UPGRADE_TOOL)};
+        process_.start(QStringLiteral(DFUSE_EMULATOR), QStringList{QStringLiteral("run"), state_dir, QStringLiteral("--")} + program);
     }
     ~ToolRun()
     {
@@ -419,6 +423,56 @@ private slots:
         QVERIFY2(last.rss_kb - first.rss_kb <= rss_growth_limit_kb, "resident memory grew over the series");
         QCOMPARE(tool.count(matches), series_length);
         QCOMPARE(tool.count(differs), 0);
+    }
+
+    // A device that is there but cannot be used: a node this user may not open, or one
+    // that another program holds. The tool says so and why, and goes on by itself once
+    // the device can be used.
+    void device_that_cannot_be_used_data()
+    {
+        QTest::addColumn<QString>("prelude");
+        QTest::addColumn<QString>("told");
+        // The node made unreadable; root, who could open it anyway, runs the tool without
+        // the capabilities that override file modes.
+        QTest::newRow("no permission")
+            << QStringLiteral("node=$(ls \"$UMOCKDEV_DIR\"/dev/bus/usb/*/* | head -n 1)\n"
+                              "printf '%s' \"$node\" > \"$WORK/node\"\n"
+                              "chmod 000 \"$node\"\n"
+                              "if [ \"$(id -u)\" = 0 ]; then set -- setpriv "
+                              "--bounding-set=-dac_override,-dac_read_search \"$0\"; exec \"$@\"; fi")
+            << QStringLiteral("no permission (LIBUSB_ERROR_ACCESS)");
+        QTest::newRow("held by another program")
+            << QStringLiteral("node=$(cd \"$UMOCKDEV_DIR\" && ls dev/bus/usb/*/* | head -n 1)\n"
+                              "\"$HOLD\" \"/$node\" \"$WORK/release\" &\n"
+                              "sleep 1")
+            << QStringLiteral("another program holds it (LIBUSB_ERROR_BUSY)");
+    }
+    void device_that_cannot_be_used()
+    {
+        QFETCH(QString, prelude);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        const QString state_dir = dir.filePath(QStringLiteral("device"));
+        const StateFolder state(state_dir);
+        QString error;
+        QVERIFY2(apply_scenario_setup(state, {"--reset", "--otp-product", carried_product(), "--flash-product",
+                                              carried_product(), "--flash-revision", "0.0.1-old"}, &error),
+                 qPrintable(error));
+        qputenv("WORK", QFile::encodeName(dir.path()));
+        qputenv("HOLD", HOLD_INTERFACE);
+        ToolRun tool(state_dir, prelude);
+        QVERIFY2(tool.wait_for(told, 1, tool_start_timeout_ms), qPrintable(tool.output().right(3000)));
+        QCOMPARE(tool.count(offered), 0);
+
+        // The user installs the rule, or closes the other program.
+        const QString node = QString::fromLocal8Bit(read_file(dir.filePath(QStringLiteral("node"))));
+        if (!node.isEmpty())
+            QVERIFY(QFile::setPermissions(node, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        else
+            QVERIFY(QFile(dir.filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly));
+        QVERIFY2(tool.wait_for(offered, 1, tool_start_timeout_ms) && tool.wait_for(enabled, 1, tool_start_timeout_ms),
+                 qPrintable(tool.output().right(3000)));
+        QCOMPARE(tool.count(told), 1);
     }
 };
 

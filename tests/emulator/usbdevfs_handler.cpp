@@ -44,6 +44,7 @@ UsbdevfsHandler::UsbdevfsHandler(DfuseDevice* device) : device_(device), base_(u
 
 UsbdevfsHandler::~UsbdevfsHandler()
 {
+    set_claimant(nullptr);
     g_signal_handlers_disconnect_by_data(base_, this);
     g_object_unref(base_);
 }
@@ -64,6 +65,15 @@ void UsbdevfsHandler::on_client_vanished(UMockdevIoctlBase*, UMockdevIoctlClient
     auto* handler = static_cast<UsbdevfsHandler*>(self);
     std::lock_guard<std::mutex> lock(handler->mutex_);
     handler->completed_.erase(client);
+}
+
+void UsbdevfsHandler::set_claimant(UMockdevIoctlClient* client)
+{
+    if (client)
+        g_object_ref(client);
+    if (claimant_)
+        g_object_unref(claimant_);
+    claimant_ = client;
 }
 
 void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
@@ -96,7 +106,20 @@ void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
         unsigned int interface = 1;
         if (number)
             std::memcpy(&interface, number->data, sizeof interface);
-        umockdev_ioctl_client_complete(client, interface == 0 ? 0 : -1, interface == 0 ? 0 : EINVAL);
+        if (interface != 0) {
+            umockdev_ioctl_client_complete(client, -1, EINVAL);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        // A claimant that has closed the device holds nothing any more.
+        const bool held_by_other = claimant_ != nullptr && claimant_ != client
+                                   && umockdev_ioctl_client_get_connected(claimant_);
+        if (held_by_other) {
+            umockdev_ioctl_client_complete(client, -1, EBUSY);
+            return;
+        }
+        set_claimant(request == USBDEVFS_CLAIMINTERFACE ? client : nullptr);
+        umockdev_ioctl_client_complete(client, 0, 0);
         return;
     }
     case USBDEVFS_SETINTERFACE: {

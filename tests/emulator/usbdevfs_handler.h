@@ -38,6 +38,11 @@ private:
     std::mutex mutex_;
     // Client addresses of completed URBs, per open file of a client program.
     std::map<UMockdevIoctlClient*, std::deque<gulong>> completed_;
+    // The open file that has claimed the interface (a reference is held), as the kernel
+    // keeps it: another one's claim fails with EBUSY until it is released or that file
+    // is closed.
+    UMockdevIoctlClient* claimant_ = nullptr;
+    void set_claimant(UMockdevIoctlClient* client);
 };
 
 } // namespace Emulator

@@ -272,13 +272,22 @@ void TestLogWindow::save_writes_the_text()
         askedParent = parent;
         return path;
     };
+    window->dialog->header_source = [] { return QStringLiteral("Tool version: 1.0\nSaved: now\n"); };
     QTest::mouseClick(window->dialog->saveButton, Qt::LeftButton);
-    QCOMPARE(asked, QStringList({QStringLiteral("Save Log Output"), QDir::homePath() + QStringLiteral("/logfile.txt"),
-                                 QStringLiteral("Text Files ('''.txt);;All Files (*)")}));
+    QCOMPARE(asked.size(), 3);
+    QCOMPARE(asked[0], QStringLiteral("Save Log Output"));
+    // The proposed name carries the date and time, so that saves do not overwrite each other.
+    const QRegularExpression dated(QStringLiteral("^%1/logfile-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.txt$")
+                                       .arg(QRegularExpression::escape(QDir::homePath())));
+    QVERIFY2(dated.match(asked[1]).hasMatch(), qPrintable(asked[1]));
+    QCOMPARE(LogWindowDialog::proposed_file_name(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
+             QDir::homePath() + QStringLiteral("/logfile-2026-03-04_05-06-07.txt"));
+    QCOMPARE(asked[2], QStringLiteral("Text Files (*.txt);;All Files (*)"));
     QCOMPARE(askedParent, static_cast<QWidget*>(window->dialog));
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("first\nWarning: second"));
+    // The header, an empty line, then the log.
+    QCOMPARE(saved.readAll(), QByteArray("Tool version: 1.0\nSaved: now\n\nfirst\nWarning: second"));
     QVERIFY(warnings.isEmpty());
 }
 

@@ -135,7 +135,12 @@ void TestMainWindow::shipped_labels()
     WindowPtr window = make_window(&settings, simulator);
     const double s = window->scale;
 
-    const QList<QLabel*> labels = window->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QLabel*> labels = window->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    // Besides the layout's labels, the line that says why no upgrade is offered: hidden
+    // until it has something to say, between the install button and the status line.
+    QVERIFY(window->reasonLabel && labels.removeOne(window->reasonLabel));
+    QVERIFY(window->reasonLabel->isHidden());
+    QVERIFY(window->reasonLabel->geometry().top() >= window->installButton->geometry().bottom());
     QCOMPARE(labels.size(), simulator ? 8 : 7);
     const struct {
         const char* text;

@@ -16,6 +16,7 @@ private slots:
     void finishes_once();
     void tiny_duration_finishes_on_first_tick();
     void restart_reuses_caption_and_duration();
+    void follows_reported_progress_never_backwards();
 };
 
 void TestProgressBar::looks()
@@ -151,6 +152,38 @@ void TestProgressBar::restart_reuses_caption_and_duration()
     QCOMPARE(bar.format(), QStringLiteral("again"));
     QVERIFY(bar.timer->isActive());
     bar.timer->stop();
+}
+
+// Reported progress takes over from the clock, and the bar then only rises; a bar
+// put away ignores late reports, and a new run starts on the clock again.
+void TestProgressBar::follows_reported_progress_never_backwards()
+{
+    ProgressBar bar(nullptr);
+    qint64 now = 0;
+    bar.elapsed_ms_source = [&now] { return now; };
+    bar.startAutoProgress(QStringLiteral("Upgrading firmware"), 60.0);
+    now = 30000;
+    bar.increase();
+    QCOMPARE(bar.value(), 50);
+
+    const QList<int> reports = {2, 10, 9, 40, 40, 120, 30};
+    const QList<int> shown = {2, 10, 10, 40, 40, 100, 100};
+    for (int i = 0; i < reports.size(); ++i) {
+        bar.follow(reports[i]);
+        QCOMPARE(bar.value(), shown[i]);
+    }
+    QVERIFY(!bar.timer->isActive());
+    QCOMPARE(bar.text(), QStringLiteral("Upgrading firmware"));
+
+    bar.startAutoProgress(QStringLiteral("Uploading & verifying"), 0.5);
+    QVERIFY(!bar.following);
+    QVERIFY(bar.timer->isActive());
+    bar.follow(20);
+    QCOMPARE(bar.value(), 20);
+
+    bar.hide();
+    bar.follow(80);
+    QCOMPARE(bar.value(), 20);
 }
 
 QTEST_MAIN(TestProgressBar)

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -149,12 +150,17 @@ class TestSmA : public QObject {
     void start_worker(char const* configuration, int pause_ms = short_pause_ms)
     {
         use_configuration(configuration);
+        make_worker(pause_ms);
+        worker_->start();
+    }
+
+    void make_worker(int pause_ms)
+    {
         worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
         worker_->rescan_delay_ms = pause_ms;
         worker_->poll_interval_ms = pause_ms;
         recorder_.reset(new Recorder(worker_.get()));
-        worker_->start();
     }
 
     bool reaches(QString const& name, int times = 1, int timeout_ms = sequence_timeout_ms)
@@ -243,6 +249,60 @@ private slots:
         QCOMPARE(recorder_->count(QStringLiteral("readingInfo")), 2);
         QCOMPARE(recorder_->names().mid(recorder_->names().indexOf(QStringLiteral("DevConn")) - 2, 3),
                  (QStringList{"readingInfo", "NoDevConn", "DevConn"}));
+    }
+
+    // A device that cannot be opened is reported, and reported over once it can be read;
+    // the download and the read-back report their progress as one rising run each.
+    void problems_and_progress_are_reported()
+    {
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("older-revision"), QStringLiteral("open=denied")})
+                     .exit_code,
+                 0);
+        make_worker(short_pause_ms);
+        QList<int> problems;
+        QList<int> percents;
+        QMutex mutex;
+        QObject::connect(worker_.get(), &SM_A::sig_DeviceProblem, [&](int problem) {
+            QMutexLocker lock(&mutex);
+            problems << problem;
+        });
+        QObject::connect(worker_.get(), &SM_A::sig_progress, [&](int percent) {
+            QMutexLocker lock(&mutex);
+            percents << percent;
+        });
+        worker_->start();
+        QVERIFY(reaches(QStringLiteral("A0"), 4));
+        {
+            QMutexLocker lock(&mutex);
+            QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::no_access)}));
+        }
+        use_configuration("older-revision");
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        {
+            QMutexLocker lock(&mutex);
+            QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::no_access), int(DFU::DeviceProblem::none)}));
+            QVERIFY(percents.isEmpty());
+        }
+
+        worker_->set_command(SM_A::Download);
+        QVERIFY(reaches(QStringLiteral("FwDownloaded")));
+        QList<int> download;
+        {
+            QMutexLocker lock(&mutex);
+            download = percents;
+            percents.clear();
+        }
+        QVERIFY(download.size() > 2);
+        QCOMPARE(download.first(), 0);
+        QCOMPARE(download.last(), 100);
+        QVERIFY(std::is_sorted(download.begin(), download.end()));
+
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        worker_->set_command(SM_A::UploadVerify);
+        QVERIFY(reaches(QStringLiteral("FwUploadedMatches")));
+        QMutexLocker lock(&mutex);
+        QCOMPARE(percents.last(), 100);
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
     }
 
     void download_then_read_again()
