@@ -337,8 +337,11 @@ private slots:
         connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
         QTRY_VERIFY(mainWindow->installButton->isEnabled());
         QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B3));
+        // The clock's run starts when the worker reports that it writes.
+        emit sm_A->sig_FwDownloading();
         ProgressBar* bar = mainWindow->progressBar;
-        QVERIFY(bar->timer->isActive());
+        QTRY_VERIFY(bar->timer->isActive());
         emit sm_A->sig_progress(30);
         QVERIFY(!bar->timer->isActive());
         QCOMPARE(bar->value(), 30);
