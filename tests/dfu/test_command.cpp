@@ -165,6 +165,14 @@ private slots:
                                                   << 0 << "before" << false;
         QTest::newRow("NUL byte first") << HELPER_OUTPUT_WITH_NUL << QStringList{"", "after"} << 0 << ""
                                         << false;
+        // Standard error is dfu-util's channel for warnings and errors: never part of the
+        // output that is parsed, and not of the output that the exit line shows.
+        QTest::newRow("standard error kept out")
+            << HELPER_BOTH_STREAMS << QStringList{"0", "Found DFU. ", "dfu-util: Cannot open DFU device. "}
+            << 0 << "Found DFU. Found DFU. Found DFU. " << false;
+        QTest::newRow("standard error kept out of the exit line")
+            << HELPER_BOTH_STREAMS << QStringList{"74", "Found DFU. ", "dfu-util: Cannot open DFU device. "}
+            << 74 << "Found DFU. Found DFU. Found DFU. " << true;
     }
 
     void results_and_log()
@@ -209,7 +217,6 @@ private slots:
         const DFU::CommandResult result = DFU::run_command(DFU::version, {});
 
         QCOMPARE(result.exit_code, DFU::exit_code_not_started);
-        QVERIFY(result.exit_code != 0);
         QCOMPARE(result.output, QString());
         const QStringList lines = log.lines();
         QCOMPARE(lines.size(), 2);
