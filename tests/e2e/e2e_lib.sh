@@ -81,6 +81,48 @@ window_id() {
     xdotool search --sync --onlyvisible --name "^Vantrel Firmware Upgrade Tool$" | head -n 1
 }
 
+# The id of the visible window whose title is exactly NAME; nothing when there is none.
+visible_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+        if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$1" ]]; then
+            printf '%s' "$id"
+            return 0
+        fi
+    done
+}
+
+# wait_for_window NAME [gone]: waits until a window titled NAME is visible, or with
+# "gone" until none is.
+wait_for_window() {
+    local waited=0
+    until { [[ ${2:-} == gone ]] && [[ -z "$(visible_window "$1")" ]]; } ||
+        { [[ ${2:-} != gone ]] && [[ -n "$(visible_window "$1")" ]]; }; do
+        kill -0 "$TOOL_PID" 2>/dev/null || fail "tool ended while waiting for window $1 ${2:-}"
+        sleep 0.2
+        waited=$((waited + 1))
+        ((waited < WAIT_FOR_LINE_S * 5)) || fail "timed out waiting for window $1 ${2:-}"
+    done
+}
+
+# Moves the real pointer to OFFSET_X OFFSET_Y from the top left (negative: from the
+# bottom right) of window ID, and clicks there unless the last argument is "move".
+point_into_window() {
+    local id=$1 dx=$2 dy=$3 geometry x y w h
+    geometry=$(xdotool getwindowgeometry --shell "$id")
+    x=$(sed -n 's/^X=//p' <<<"$geometry")
+    y=$(sed -n 's/^Y=//p' <<<"$geometry")
+    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+    h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    ((dx >= 0)) && x=$((x + dx)) || x=$((x + w + dx))
+    ((dy >= 0)) && y=$((y + dy)) || y=$((y + h + dy))
+    if [[ ${4:-} == move ]]; then
+        xdotool mousemove --sync "$x" "$y"
+    else
+        xdotool mousemove --sync "$x" "$y" click 1
+    fi
+}
+
 # Screen position "X Y" of the install button's centre; its place in the window is
 # fixed in design pixels (207, 417, 250 x 40) and scales with the window.
 install_button_point() {
