@@ -57,15 +57,24 @@ start_tool() {
     TOOL_PID=$!
 }
 
-# wait_for_line FILE FIXED-TEXT: waits until FILE holds a line containing the text.
-wait_for_line() {
-    local file=$1 text=$2 waited=0
-    until grep -qF -- "$text" "$file" 2>/dev/null; do
-        kill -0 "$TOOL_PID" 2>/dev/null || fail "tool ended while waiting for: $text"
+# wait_until WHAT COMMAND...: runs COMMAND until it succeeds; fails when the tool ends
+# first, or after WAIT_FOR_LINE_S.
+wait_until() {
+    local what=$1 waited=0
+    shift
+    until "$@"; do
+        kill -0 "$TOOL_PID" 2>/dev/null || fail "tool ended while waiting for: $what"
         sleep 0.2
         waited=$((waited + 1))
-        ((waited < WAIT_FOR_LINE_S * 5)) || fail "timed out waiting for: $text"
+        ((waited < WAIT_FOR_LINE_S * 5)) || fail "timed out waiting for: $what"
     done
+}
+
+file_has_line() { grep -qF -- "$2" "$1" 2>/dev/null; }
+
+# wait_for_line FILE FIXED-TEXT: waits until FILE holds a line containing the text.
+wait_for_line() {
+    wait_until "$2" file_has_line "$1" "$2"
 }
 
 expect_no_line() {
@@ -92,17 +101,14 @@ visible_window() {
     done
 }
 
+window_shown() { [[ -n "$(visible_window "$1")" ]]; }
+window_gone() { [[ -z "$(visible_window "$1")" ]]; }
+
 # wait_for_window NAME [gone]: waits until a window titled NAME is visible, or with
 # "gone" until none is.
 wait_for_window() {
-    local waited=0
-    until { [[ ${2:-} == gone ]] && [[ -z "$(visible_window "$1")" ]]; } ||
-        { [[ ${2:-} != gone ]] && [[ -n "$(visible_window "$1")" ]]; }; do
-        kill -0 "$TOOL_PID" 2>/dev/null || fail "tool ended while waiting for window $1 ${2:-}"
-        sleep 0.2
-        waited=$((waited + 1))
-        ((waited < WAIT_FOR_LINE_S * 5)) || fail "timed out waiting for window $1 ${2:-}"
-    done
+    local state=${2:-shown}
+    wait_until "window $1 $state" "window_$state" "$1"
 }
 
 # Moves the real pointer to OFFSET_X OFFSET_Y from the top left (negative: from the

@@ -91,7 +91,7 @@ log-window)
     wait_for_line "$LOG" "$B2"
     # Standard error gets the handler's lines, written by the dialog as it shows them.
     grep -qxF "Debug: SM_A: /sig_DevConn (:0, )" "$LOG" || fail "the worker's line did not pass the log dialog"
-    [[ -z "$(visible_window "$dialog")" ]] || fail "the log dialog shows before Ctrl+L"
+    window_gone "$dialog" || fail "the log dialog shows before Ctrl+L"
     point_into_window "$(window_id)" 20 20
     xdotool key ctrl+l
     wait_for_window "$dialog"

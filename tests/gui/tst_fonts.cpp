@@ -1,11 +1,11 @@
 // Tests of the application fonts: the carried family as default, and failed registrations.
+#include "child_row.h"
 #include "gui/fonts.h"
 #include "message_capture.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QProcess>
 #include <QResource>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,7 +34,7 @@ private slots:
     void initTestCase()
     {
         // The missing-file child puts its own bundle in place of the fonts bundle.
-        if (qEnvironmentVariableIsEmpty(missing_font_child_variable))
+        if (!ChildRow::in_child(missing_font_child_variable))
             Q_INIT_RESOURCE(fonts);
     }
 
@@ -123,19 +123,8 @@ void TestFonts::missing_font_file()
     QFETCH(QStringList, warnings);
     QFETCH(bool, default_changes);
 
-    if (qEnvironmentVariableIsEmpty(missing_font_child_variable)) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(missing_font_child_variable), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("missing_font_file:") + QLatin1String(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(child_timeout_ms));
-        const QByteArray output = child.readAll();
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : TestFonts::missing_font_file"), output.constData());
+    if (!ChildRow::in_child(missing_font_child_variable)) {
+        ChildRow::run(missing_font_child_variable, child_timeout_ms);
         return;
     }
 

@@ -1,6 +1,7 @@
 // The device worker against the simulated dfu-util: its signal sequences, its commands and its stop.
 #include "device/fw_info.h"
 #include "dfu/command.h"
+#include "child_row.h"
 #include "log_capture.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -567,21 +567,8 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, bound_ms);
 
-        if (qEnvironmentVariableIsEmpty(stop_child_variable)) {
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QLatin1String(stop_child_variable), QStringLiteral("1"));
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("stop_ends_worker:") + QLatin1String(QTest::currentDataTag())});
-            QVERIFY(child.waitForFinished(child_timeout_ms));
-            const QByteArray output = child.readAll();
-            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-                qWarning().noquote() << output;
-            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(child.exitCode(), 0);
-            QVERIFY2(output.contains("PASS   : TestSmA::stop_ends_worker"), output.constData());
+        if (!ChildRow::in_child(stop_child_variable)) {
+            ChildRow::run(stop_child_variable, child_timeout_ms);
             return;
         }
 
