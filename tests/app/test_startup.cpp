@@ -119,6 +119,11 @@ private slots:
         QVERIFY2(simulator < platform && platform < desired && desired < worker, qPrintable(lines.join('\n')));
         QVERIFY(!lines.contains(QStringLiteral("Will use real device (i.e. no option 'use_simulator'.)")));
 
+    }
+
+    void cleanupTestCase()
+    {
+        // Shutdown ends the worker also when a check above failed.
         qInstallMessageHandler(nullptr);
         QCOMPARE(GUI_cleanup(0), 0);
     }
