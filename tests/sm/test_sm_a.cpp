@@ -396,7 +396,8 @@ private slots:
         QCOMPARE(recorder_->count(QStringLiteral("readingInfo")), reads);
         QCOMPARE(recorder_->count(QStringLiteral("DevConn")), reads);
         QCOMPARE(count_starting_with(simulator_log(log_start), otp_read), reads);
-        QVERIFY(count_starting_with(simulator_log(replugged_at), QStringLiteral("list 3276365D3133")) >= 5);
+        // Each of the five passes lists the device; the first may have done so before the replug.
+        QVERIFY(count_starting_with(simulator_log(replugged_at), QStringLiteral("list 3276365D3133")) >= 4);
         QCOMPARE(recorder_->infos().last().FW_revision == carried_revision(), seen_gone);
     }
 
