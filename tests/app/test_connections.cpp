@@ -3,6 +3,7 @@
 #include "app/app_objects.h"
 #include "app/connections.h"
 #include "device/product.h"
+#include "dfu/command.h"
 #include "dfu/device_problem.h"
 #include "files/files.h"
 #include "gui/install_button.h"
@@ -22,9 +23,13 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 const QString desired_revision = QStringLiteral("3.2.0");
+// Far longer than the 1000 ms that the stop waits for the worker.
+constexpr int worker_pause_ms = 60000;
 
 QString visible(QString const& rich_text)
 {
@@ -52,6 +57,7 @@ class TestConnections : public QObject {
     Q_OBJECT
 
     quint64 connection = 0;
+    const std::map<DFU::CmdID, DFU::Command> saved_commands_ = DFU::commands;
 
     void connect_device(DFU::DeviceInfo const& info)
     {
@@ -82,6 +88,7 @@ private slots:
 
     void cleanup()
     {
+        DFU::commands = saved_commands_;
         qInstallMessageHandler(nullptr);
         delete sm_B;
         sm_B = nullptr;
@@ -219,9 +226,21 @@ private slots:
     }
 
     // Q stops the machines: the log goes back to standard error first, even when the
-    // log window took it; a later click starts nothing.
+    // log window took it; the running worker ends within the wait, so nothing is forced;
+    // a later click starts nothing.
     void q_stops_and_logs_on_standard_error()
     {
+        // A worker that lists no device, then pauses far longer than the stop waits: it
+        // ends in time only if the stop cuts its pause short.
+        DFU::commands[DFU::list] = {QStringLiteral(HELPER_EXIT_WITH), {QStringLiteral("0")}};
+        sm_A->rescan_delay_ms = worker_pause_ms;
+        sm_A->poll_interval_ms = worker_pause_ms;
+        std::atomic<int> a1_entered{0};
+        QObject::connect(sm_A, &SM_A::sig_A1_entered, [&a1_entered] { ++a1_entered; });
+        sm_A->start();
+        // The first pass of the process scans at once; the second A1 pauses.
+        QTRY_COMPARE(a1_entered.load(), 2);
+
         connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
         QTRY_VERIFY(mainWindow->installButton->isEnabled());
         qInstallMessageHandler(logWindowMessageHandler);
@@ -229,7 +248,8 @@ private slots:
         QTest::keyClick(mainWindow.data(), Qt::Key_Q);
         const QString err = QString::fromLocal8Bit(capture.take());
         QVERIFY2(err.contains(QStringLiteral("Msg-handler reset\nTrying to stop sm_A\n")), qPrintable(err));
-        QVERIFY(!err.contains(QStringLiteral("Oops")));
+        QVERIFY2(!err.contains(QStringLiteral("Oops")), qPrintable(err));
+        QVERIFY(sm_A->isFinished());
         QTRY_VERIFY(!sm_B->isRunning());
         QVERIFY(sm_A->is_stopping());
 

@@ -155,16 +155,28 @@ private slots:
         QTest::addColumn<int>("exit_code");
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("exit_logged");
+        // What the child wrote to standard error; logged on a line of its own after the exit line.
+        QTest::addColumn<QString>("errors");
 
-        QTest::newRow("exit 0") << HELPER_EXIT_WITH << QStringList{"0", "all well"} << 0 << "all well" << false;
+        QTest::newRow("exit 0") << HELPER_EXIT_WITH << QStringList{"0", "all well"} << 0 << "all well" << false << "";
         QTest::newRow("exit 74") << HELPER_EXIT_WITH << QStringList{"74", "No DFU capable USB device available"}
-                                 << 74 << "No DFU capable USB device available" << true;
+                                 << 74 << "No DFU capable USB device available" << true << "";
         QTest::newRow("killed by a signal") << HELPER_KILLED_BY_SIGNAL << QStringList{"half way"} << -1
-                                            << "half way" << true;
+                                            << "half way" << true << "";
         QTest::newRow("NUL byte cuts the output") << HELPER_OUTPUT_WITH_NUL << QStringList{"before", "after"}
-                                                  << 0 << "before" << false;
+                                                  << 0 << "before" << false << "";
         QTest::newRow("NUL byte first") << HELPER_OUTPUT_WITH_NUL << QStringList{"", "after"} << 0 << ""
-                                        << false;
+                                        << false << "";
+        // Standard error is dfu-util's channel for warnings and errors: never part of the
+        // output that is parsed, and not of the output that the exit line shows.
+        QTest::newRow("standard error kept out")
+            << HELPER_BOTH_STREAMS << QStringList{"0", "Found DFU. ", "dfu-util: Cannot open DFU device. "}
+            << 0 << "Found DFU. Found DFU. Found DFU. " << false
+            << "dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. ";
+        QTest::newRow("standard error kept out of the exit line")
+            << HELPER_BOTH_STREAMS << QStringList{"74", "Found DFU. ", "dfu-util: Cannot open DFU device. "}
+            << 74 << "Found DFU. Found DFU. Found DFU. " << true
+            << "dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. ";
     }
 
     void results_and_log()
@@ -174,6 +186,7 @@ private slots:
         QFETCH(int, exit_code);
         QFETCH(QString, output);
         QFETCH(bool, exit_logged);
+        QFETCH(QString, errors);
 
         DFU::commands[DFU::upload_OTP] = {program, args};
         LogCapture log;
@@ -181,9 +194,12 @@ private slots:
 
         QCOMPARE(result.exit_code, exit_code);
         QCOMPARE(result.output, output);
+        QCOMPARE(result.errors, errors);
         QStringList expected_log{start_line(program, args)};
         if (exit_logged)
             expected_log << exit_line(exit_code, program, args, output);
+        if (exit_logged && !errors.isEmpty())
+            expected_log << QStringLiteral("Its standard error: \"%1\"").arg(errors);
         QCOMPARE(log.lines(), expected_log);
     }
 
@@ -233,7 +249,6 @@ private slots:
         const DFU::CommandResult result = DFU::run_command(DFU::version, {});
 
         QCOMPARE(result.exit_code, DFU::exit_code_not_started);
-        QVERIFY(result.exit_code != 0);
         QCOMPARE(result.output, QString());
         const QStringList lines = log.lines();
         QCOMPARE(lines.size(), 2);

@@ -57,15 +57,24 @@ start_tool() {
     TOOL_PID=$!
 }
 
-# wait_for_line FILE FIXED-TEXT: waits until FILE holds a line containing the text.
-wait_for_line() {
-    local file=$1 text=$2 waited=0
-    until grep -qF -- "$text" "$file" 2>/dev/null; do
-        kill -0 "$TOOL_PID" 2>/dev/null || fail "tool ended while waiting for: $text"
+# wait_until WHAT COMMAND...: runs COMMAND until it succeeds; fails when the tool ends
+# first, or after WAIT_FOR_LINE_S.
+wait_until() {
+    local what=$1 waited=0
+    shift
+    until "$@"; do
+        kill -0 "$TOOL_PID" 2>/dev/null || fail "tool ended while waiting for: $what"
         sleep 0.2
         waited=$((waited + 1))
-        ((waited < WAIT_FOR_LINE_S * 5)) || fail "timed out waiting for: $text"
+        ((waited < WAIT_FOR_LINE_S * 5)) || fail "timed out waiting for: $what"
     done
+}
+
+file_has_line() { grep -qF -- "$2" "$1" 2>/dev/null; }
+
+# wait_for_line FILE FIXED-TEXT: waits until FILE holds a line containing the text.
+wait_for_line() {
+    wait_until "$2" file_has_line "$1" "$2"
 }
 
 expect_no_line() {
@@ -79,6 +88,45 @@ line_no() {
 
 window_id() {
     xdotool search --sync --onlyvisible --name "^Vantrel Firmware Upgrade Tool$" | head -n 1
+}
+
+# The id of the visible window whose title is exactly NAME; nothing when there is none.
+visible_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+        if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == "$1" ]]; then
+            printf '%s' "$id"
+            return 0
+        fi
+    done
+}
+
+window_shown() { [[ -n "$(visible_window "$1")" ]]; }
+window_gone() { [[ -z "$(visible_window "$1")" ]]; }
+
+# wait_for_window NAME [gone]: waits until a window titled NAME is visible, or with
+# "gone" until none is.
+wait_for_window() {
+    local state=${2:-shown}
+    wait_until "window $1 $state" "window_$state" "$1"
+}
+
+# Moves the real pointer to OFFSET_X OFFSET_Y from the top left (negative: from the
+# bottom right) of window ID, and clicks there unless the last argument is "move".
+point_into_window() {
+    local id=$1 dx=$2 dy=$3 geometry x y w h
+    geometry=$(xdotool getwindowgeometry --shell "$id")
+    x=$(sed -n 's/^X=//p' <<<"$geometry")
+    y=$(sed -n 's/^Y=//p' <<<"$geometry")
+    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+    h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    ((dx >= 0)) && x=$((x + dx)) || x=$((x + w + dx))
+    ((dy >= 0)) && y=$((y + dy)) || y=$((y + h + dy))
+    if [[ ${4:-} == move ]]; then
+        xdotool mousemove --sync "$x" "$y"
+    else
+        xdotool mousemove --sync "$x" "$y" click 1
+    fi
 }
 
 # Screen position "X Y" of the install button's centre; its place in the window is

@@ -100,6 +100,40 @@ no-access | busy)
     wait_for_line "$LOG" "$B2"
     wait_for_line "$LOG" "$ENABLED"
     ;;
+log-window)
+    # With -l the real event loop carries the worker's messages into the log dialog, and
+    # Ctrl+L shows it from the main window and hides it from the dialog. There is no
+    # window manager: keys go to the window under the pointer.
+    export HOME="$RUN_DIR/home" # the save dialog proposes a file in the home folder
+    mkdir -p "$HOME"
+    saved="$HOME/logfile.txt"
+    dialog=$(basename "$TOOL") # the log dialog has no title of its own
+    simulator_config older-revision
+    start_tool -s -l
+    wait_for_line "$LOG" "$B2"
+    # Standard error gets the handler's lines, written by the dialog as it shows them.
+    grep -qxF "Debug: SM_A: /sig_DevConn (:0, )" "$LOG" || fail "the worker's line did not pass the log dialog"
+    window_gone "$dialog" || fail "the log dialog shows before Ctrl+L"
+    point_into_window "$(window_id)" 20 20
+    xdotool key ctrl+l
+    wait_for_window "$dialog"
+    # "save output" is the middle one of the buttons at the dialog's bottom right; the
+    # save dialog proposes logfile.txt in the home folder, and Return takes it.
+    point_into_window "$(visible_window "$dialog")" -142 -24
+    wait_for_window "Save Log Output"
+    point_into_window "$(visible_window "Save Log Output")" 60 60 move
+    xdotool key Return
+    wait_for_window "Save Log Output" gone
+    [[ -f "$saved" ]] || fail "the log was not saved"
+    for line in "Debug: SM_A: /sig_readingInfo" "Debug: SM_A: /sig_DevConn" "Debug: $B2"; do
+        grep -qxF -- "$line" "$saved" || fail "the log dialog lacks: $line"
+    done
+    after "$saved" "Debug: SM_A: /sig_readingInfo" "Debug: SM_A: /sig_DevConn"
+    after "$saved" "Debug: SM_A: /sig_DevConn" "Debug: $B2"
+    point_into_window "$(visible_window "$dialog")" 100 100
+    xdotool key ctrl+l
+    wait_for_window "$dialog" gone
+    ;;
 second-signal)
     # A second signal while shutdown pauses must not cut it short.
     simulator_config older-revision

@@ -1,4 +1,4 @@
-// Fuzz target: the `dfu-util -l` parser and the scan verdict on any listing.
+// Fuzz target: the `dfu-util -l` parser, the scan verdict and the other DFU device's line on any listing.
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/listing_invariants.h"
 

@@ -29,6 +29,48 @@ QString serial_field(QString const& serial)
     return QStringLiteral("serial=\"%1\"").arg(serial);
 }
 
+// A line of the listing that shows a DFU-capable device, in DFU or in run-time mode.
+bool is_device_line(QString const& line)
+{
+    return line.startsWith(QLatin1String("Found DFU: ")) || line.startsWith(QLatin1String("Found Runtime: "));
+}
+
+bool is_other_device_line(QString const& line)
+{
+    return is_device_line(line) && !line.startsWith(bootloader_line_start);
+}
+
+// The rules for the line that names another DFU device beside ours: a whole line of the
+// listing, another device's, and the first such line; empty only when there is none.
+QStringList check_other_device_line(QString const& text)
+{
+    QStringList faults;
+    const QString other = DFU::other_dfu_device_line(text);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int named_at = lines.size();
+    if (!other.isEmpty()) {
+        named_at = lines.indexOf(other);
+        if (named_at < 0)
+            faults << QStringLiteral("\"%1\" is named as another device's line, yet is no line of the listing").arg(other);
+        else if (!is_other_device_line(other))
+            faults << QStringLiteral("\"%1\" is named as another device's line").arg(other);
+    }
+    for (int i = 0; i < named_at; ++i)
+        if (is_other_device_line(lines.at(i))) {
+            faults << QStringLiteral("another device's line \"%1\" is passed over").arg(lines.at(i));
+            break;
+        }
+
+    // The bootloader's own lines never change which other device is named.
+    QStringList without_bootloader;
+    for (QString const& line : lines)
+        if (!line.startsWith(bootloader_line_start))
+            without_bootloader << line;
+    if (DFU::other_dfu_device_line(without_bootloader.join(QLatin1Char('\n'))) != other)
+        faults << QStringLiteral("the bootloader's lines change which other device is named");
+    return faults;
+}
+
 bool same_scan(DFU::ScanResult const& a, DFU::ScanResult const& b)
 {
     if (a.error != b.error || a.devices.size() != b.devices.size())
@@ -120,6 +162,7 @@ QStringList check_listing(QByteArray const& output)
         faults << QStringLiteral("lines of other devices change the verdict");
     if (!same_scan(scan, DFU::scan_for_devices(text)))
         faults << QStringLiteral("scanning the same listing twice gives two verdicts");
+    faults << check_other_device_line(text);
     return faults;
 }
 

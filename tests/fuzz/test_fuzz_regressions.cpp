@@ -10,8 +10,8 @@ class TestFuzzRegressions : public QObject {
     Q_OBJECT
 
 private:
-    // Every file of `dir` becomes one row for `target`; returns how many.
-    static int add_files(QString const& target, QString const& dir, QStringList const& filters = {})
+    // Every file of `dir` becomes one row for `target`.
+    static void add_files(QString const& target, QString const& dir, QStringList const& filters = {})
     {
         const QDir folder(dir);
         const QStringList names = folder.entryList(filters, QDir::Files, QDir::Name);
@@ -21,7 +21,6 @@ private:
                 qFatal("cannot read %s", qPrintable(file.fileName()));
             QTest::newRow(qPrintable(target + QLatin1Char('/') + name)) << target << file.readAll();
         }
-        return names.size();
     }
 
     static void check(QString const& target, QByteArray const& input)
@@ -36,32 +35,15 @@ private slots:
         qInstallMessageHandler([](QtMsgType, QMessageLogContext const&, QString const&) {});
     }
 
-    // The inputs once found by fuzzing, kept so that the fault stays fixed.
-    void regressions_data()
+    // The inputs once found by fuzzing, kept so that the fault stays fixed, and the seeds:
+    // the rules must hold on the inputs the fuzzers start from, or every run would stop
+    // at once.
+    void inputs_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("input");
-        int kept = 0;
         for (QString const& target : FuzzChecks::target_names())
-            kept += add_files(target, QStringLiteral(VANTREL_FUZZ_REGRESSIONS_DIR "/") + target);
-        if (kept == 0)
-            QTest::newRow("none kept") << QString() << QByteArray();
-    }
-    void regressions()
-    {
-        QFETCH(QString, target);
-        QFETCH(QByteArray, input);
-        if (target.isEmpty())
-            QSKIP("no fuzz target has failed on an input yet");
-        check(target, input);
-    }
-
-    // The seeds: the rules must hold on the inputs the fuzzers start from, or every run
-    // would stop at once.
-    void seeds_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QByteArray>("input");
+            add_files(target, QStringLiteral(VANTREL_FUZZ_REGRESSIONS_DIR "/") + target);
         for (QString const& target : FuzzChecks::target_names())
             for (FuzzChecks::Seed const& seed : FuzzChecks::generated_seeds(target))
                 QTest::newRow(qPrintable(target + QLatin1Char('/') + seed.name)) << target << seed.bytes;
@@ -70,7 +52,7 @@ private slots:
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QTest::newRow("gui_settings/settings_GUI.json") << QStringLiteral("gui_settings") << settings.readAll();
     }
-    void seeds()
+    void inputs()
     {
         QFETCH(QString, target);
         QFETCH(QByteArray, input);

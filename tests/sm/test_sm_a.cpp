@@ -1,6 +1,7 @@
 // The device worker against the simulated dfu-util: its signal sequences, its commands and its stop.
 #include "device/fw_info.h"
 #include "dfu/command.h"
+#include "child_row.h"
 #include "log_capture.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -147,11 +147,11 @@ class TestSmA : public QObject {
         QCOMPARE(simulator::sim_setup_prepared_config(QLatin1String(name)), 0);
     }
 
-    void start_worker(char const* configuration, int pause_ms = short_pause_ms)
+    // A worker and its recorder, not yet started, with the simulator in `configuration`.
+    void make_worker(char const* configuration, int pause_ms = short_pause_ms)
     {
         use_configuration(configuration);
         make_worker(pause_ms);
-        worker_->start();
     }
 
     void make_worker(int pause_ms)
@@ -161,6 +161,21 @@ class TestSmA : public QObject {
         worker_->rescan_delay_ms = pause_ms;
         worker_->poll_interval_ms = pause_ms;
         recorder_.reset(new Recorder(worker_.get()));
+    }
+
+    void start_worker(char const* configuration, int pause_ms = short_pause_ms)
+    {
+        make_worker(configuration, pause_ms);
+        worker_->start();
+    }
+
+    // The lines of the simulator's log (one per listing, read and write) from line `from` on.
+    QStringList simulator_log(int from = 0) const
+    {
+        QFile file(state_dir_.filePath(QStringLiteral("log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(from);
     }
 
     bool reaches(QString const& name, int times = 1, int timeout_ms = sequence_timeout_ms)
@@ -343,6 +358,105 @@ private slots:
         QCOMPARE(names.count(QStringLiteral("readingInfo")), 1);
     }
 
+    // The trace writes the poll loop's lines once after any other signal, not on every
+    // pass: a loop that only polls adds nothing to the log.
+    void debug_trace_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("pass");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("no device") << "no-device" << int(SM_A::None) << "A0" << QStringList{"NoDevConn"};
+        QTest::newRow("device read, then polled")
+            << "older-revision" << int(SM_A::None) << "A4"
+            << QStringList{"NoDevConn", "readingInfo", "NoDevConn", "DevConn", "scanning"};
+        QTest::newRow("verification between polls")
+            << "carried-revision" << int(SM_A::UploadVerify) << "A4"
+            << QStringList{"NoDevConn", "readingInfo", "NoDevConn", "DevConn", "FwUploading", "FwUploadedMatches",
+                           "scanning"};
+    }
+
+    void debug_trace()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(int, command);
+        QFETCH(QString, pass);
+        QFETCH(QStringList, expected);
+        // Several passes of the poll loop after the last event, each a chance to repeat.
+        const int passes = 5;
+
+        make_worker(qPrintable(configuration));
+        worker_->enable_debug_output();
+        // The last repeat flag is shared by every worker of the process: start each case
+        // after a signal that is not one of the poll loop's.
+        emit worker_->sig_FwDownloaded();
+        if (command != SM_A::None) {
+            // Given as the device is reported, so that the next A4 takes it.
+            SM_A* worker = worker_.get();
+            connect(worker, &SM_A::sig_DevConn, worker,
+                    [worker, command]() { worker->set_command(SM_A::Command(command)); }, Qt::DirectConnection);
+        }
+        LogCapture log;
+        worker_->start();
+        if (command != SM_A::None)
+            QVERIFY(reaches(QStringLiteral("FwUploadedMatches")));
+        QVERIFY(reaches(pass, recorder_->count(pass) + passes));
+        worker_.reset();
+
+        QStringList traced;
+        for (QString const& line : log.lines_starting_with(QStringLiteral("SM_A: /sig_")))
+            traced << line.mid(int(qstrlen("SM_A: /sig_")));
+        QCOMPARE(traced, expected);
+    }
+
+    // A device unplugged and plugged back between two scans, so that no listing shows it
+    // gone, is the same device to the worker: it goes on listing, but does not read the
+    // device again, even if its firmware changed meanwhile. Once a listing has shown it
+    // gone, it is read afresh.
+    void replugged_device_data()
+    {
+        QTest::addColumn<bool>("seen_gone");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("between two scans") << false << 1;
+        QTest::newRow("gone for a scan") << true << 2;
+    }
+
+    void replugged_device()
+    {
+        QFETCH(bool, seen_gone);
+        QFETCH(int, reads);
+        const QString otp_read = QStringLiteral("upload 3276365D3133 alt=2 ");
+        auto count_starting_with = [](QStringList const& lines, QString const& start) {
+            int n = 0;
+            for (QString const& line : lines)
+                n += line.startsWith(start) ? 1 : 0;
+            return n;
+        };
+
+        const int log_start = simulator_log().size();
+        start_worker("older-revision");
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        if (seen_gone) {
+            use_configuration("no-device");
+            QVERIFY(reaches(QStringLiteral("A0"), 2));
+        }
+        // The same serial, now running the carried firmware.
+        const int replugged_at = simulator_log().size();
+        use_configuration("carried-revision");
+        const int a4_at_replug = recorder_->count(QStringLiteral("A4"));
+        QVERIFY(reaches(QStringLiteral("DevConn"), reads));
+        QVERIFY(reaches(QStringLiteral("A4"), a4_at_replug + 5));
+        worker_.reset();
+
+        QCOMPARE(recorder_->count(QStringLiteral("readingInfo")), reads);
+        QCOMPARE(recorder_->count(QStringLiteral("DevConn")), reads);
+        QCOMPARE(count_starting_with(simulator_log(log_start), otp_read), reads);
+        // Each of the five passes lists the device; the first may have done so before the replug.
+        QVERIFY(count_starting_with(simulator_log(replugged_at), QStringLiteral("list 3276365D3133")) >= 4);
+        QCOMPARE(recorder_->infos().last().FW_revision == carried_revision(), seen_gone);
+    }
+
     // One device takes another's place between two scans (the listing never shows none):
     // the newcomer is read into a fresh record, so nothing of the earlier device, like
     // its firmware revision, is reported as the newcomer's.
@@ -368,12 +482,7 @@ private slots:
     // the next device read.
     void command_of_a_device_that_went_is_discarded()
     {
-        use_configuration("older-revision");
-        worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
-                               work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
-        worker_->rescan_delay_ms = short_pause_ms;
-        worker_->poll_interval_ms = short_pause_ms;
-        recorder_.reset(new Recorder(worker_.get()));
+        make_worker("older-revision");
         SM_A* worker = worker_.get();
         Recorder* recorder = recorder_.get();
         bool unplugged = false;
@@ -443,12 +552,7 @@ private slots:
     {
         QFETCH(QString, configuration);
         QFETCH(QString, final_state);
-        use_configuration(qPrintable(configuration));
-        worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
-                               work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
-        worker_->rescan_delay_ms = short_pause_ms;
-        worker_->poll_interval_ms = short_pause_ms;
-        recorder_.reset(new Recorder(worker_.get()));
+        make_worker(qPrintable(configuration));
         SM_B flow(worker_.get(), carried_type(), carried_revision());
         QSignalSpy matches(&flow, &SM_B::sig_FwMatches);
         QSignalSpy offered(&flow, &SM_B::sig_UpgradePossible);
@@ -504,21 +608,8 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, bound_ms);
 
-        if (qEnvironmentVariableIsEmpty(stop_child_variable)) {
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QLatin1String(stop_child_variable), QStringLiteral("1"));
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("stop_ends_worker:") + QLatin1String(QTest::currentDataTag())});
-            QVERIFY(child.waitForFinished(child_timeout_ms));
-            const QByteArray output = child.readAll();
-            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-                qWarning().noquote() << output;
-            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(child.exitCode(), 0);
-            QVERIFY2(output.contains("PASS   : TestSmA::stop_ends_worker"), output.constData());
+        if (!ChildRow::in_child(stop_child_variable)) {
+            ChildRow::run(stop_child_variable, child_timeout_ms);
             return;
         }
 
