@@ -106,7 +106,6 @@ log-window)
     # window manager: keys go to the window under the pointer.
     export HOME="$RUN_DIR/home" # the save dialog proposes a file in the home folder
     mkdir -p "$HOME"
-    saved="$HOME/logfile.txt"
     dialog=$(basename "$TOOL") # the log dialog has no title of its own
     simulator_config older-revision
     start_tool -s -l
@@ -118,13 +117,14 @@ log-window)
     xdotool key ctrl+l
     wait_for_window "$dialog"
     # "save output" is the middle one of the buttons at the dialog's bottom right; the
-    # save dialog proposes logfile.txt in the home folder, and Return takes it.
+    # save dialog proposes a dated logfile-….txt in the home folder, and Return takes it.
     point_into_window "$(visible_window "$dialog")" -142 -24
     wait_for_window "Save Log Output"
     point_into_window "$(visible_window "Save Log Output")" 60 60 move
     xdotool key Return
     wait_for_window "Save Log Output" gone
-    [[ -f "$saved" ]] || fail "the log was not saved"
+    saved=$(find "$HOME" -maxdepth 1 -name 'logfile-*.txt' -print -quit)
+    [[ -n "$saved" && -f "$saved" ]] || fail "the log was not saved"
     for line in "Debug: SM_A: /sig_readingInfo" "Debug: SM_A: /sig_DevConn" "Debug: $B2"; do
         grep -qxF -- "$line" "$saved" || fail "the log dialog lacks: $line"
     done
