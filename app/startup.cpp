@@ -15,6 +15,7 @@
 #include "gui/log_window.h"
 #include "gui/main_window.h"
 #include "gui/settings.h"
+#include "hotplug/usb_hotplug_monitor.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
@@ -40,6 +41,27 @@ constexpr int rescan_delay_ms = 500;
 constexpr int poll_interval_ms = 1000;
 // Shutdown pauses this long before deleting the worker and the flow machine.
 constexpr unsigned long shutdown_pause_ms = 2000;
+
+// In real-device mode, USB devices coming and going wake the worker for a scan where the
+// system tells about them; elsewhere the worker keeps its fixed pauses. The monitor lives
+// as long as the program, on the GUI thread, and hands each event straight to the worker.
+void watch_usb_hotplug()
+{
+    auto* monitor = new UsbHotplugMonitor(qApp);
+    if (!monitor->start()) {
+        delete monitor;
+        return;
+    }
+    QObject::connect(monitor, &UsbHotplugMonitor::usb_devices_changed, monitor, [] {
+        if (sm_A)
+            sm_A->hotplug_event();
+    });
+    QObject::connect(monitor, &UsbHotplugMonitor::ended, monitor, [] {
+        if (sm_A)
+            sm_A->hotplug_events_ended();
+    });
+    sm_A->use_hotplug_events();
+}
 
 } // namespace
 
@@ -96,6 +118,8 @@ void GUI_init()
     sm_A->rescan_delay_ms = rescan_delay_ms;
     sm_A->poll_interval_ms = poll_interval_ms;
     sm_A->enable_debug_output();
+    if (!simulator::use)
+        watch_usb_hotplug();
 
     sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision);
     sm_B->enable_debug_output();

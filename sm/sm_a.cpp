@@ -5,7 +5,9 @@
 #include "dfu/operations.h"
 #include "dfu/scan.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -55,6 +57,8 @@ void SM_A::set_command(Command command_)
     QMutexLocker lock(&mutex);
     command = command_;
     command_connection = current_connection;
+    // The worker may be pausing in A4: it takes the command up at once.
+    wake_up.wakeAll();
 }
 
 void SM_A::set_command(Command command_, quint64 connection_number)
@@ -62,6 +66,7 @@ void SM_A::set_command(Command command_, quint64 connection_number)
     QMutexLocker lock(&mutex);
     command = command_;
     command_connection = connection_number;
+    wake_up.wakeAll();
 }
 
 SM_A::Command SM_A::get_command()
@@ -90,15 +95,57 @@ bool SM_A::is_stopping()
     return stopping;
 }
 
-bool SM_A::pause_unless_stopping(int duration_ms)
+void SM_A::use_hotplug_events()
 {
-    QDeadlineTimer deadline(duration_ms);
     QMutexLocker lock(&mutex);
-    while (!stopping) {
-        if (!wake_up.wait(&mutex, deadline))
+    pacing.use_events();
+}
+
+void SM_A::hotplug_event()
+{
+    QMutexLocker lock(&mutex);
+    pacing.note_event();
+    if (pacing.scan_due())
+        wake_up.wakeAll();
+}
+
+void SM_A::hotplug_events_ended()
+{
+    QMutexLocker lock(&mutex);
+    if (pacing.stop_using_events()) {
+        qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
+        wake_up.wakeAll();
+    }
+}
+
+bool SM_A::pause_unless_stopping(int cadence_ms, Wake wake)
+{
+    QElapsedTimer paused;
+    paused.start();
+    QMutexLocker lock(&mutex);
+    while (!stopping && !pacing.scan_due() && !(wake == Wake::ForScanOrCommand && command != None)) {
+        // Asked again after every wake-up: events that end bring the fixed pause back.
+        const qint64 left_ms = pacing.pause_ms(cadence_ms) - paused.elapsed();
+        if (left_ms <= 0 || !wake_up.wait(&mutex, QDeadlineTimer(left_ms)))
             break;
     }
     return !stopping;
+}
+
+DFU::ScanResult SM_A::run_scan()
+{
+    {
+        QMutexLocker lock(&mutex);
+        pacing.scan_started();
+    }
+    const DFU::ScanResult result = DFU::make_scan();
+    QStringList serials;
+    for (DFU::DeviceItem const& device : result.devices)
+        serials << device.serial;
+    QMutexLocker lock(&mutex);
+    if (pacing.scan_finished(serials, QDateTime::currentMSecsSinceEpoch()))
+        qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
+    return result;
 }
 
 SM_A::Command SM_A::end_connection()
@@ -176,7 +223,7 @@ SM_A::Step SM_A::step_A2()
 {
     emit sig_A2_entered();
     emit sig_scanning();
-    const DFU::ScanResult scan = DFU::make_scan();
+    const DFU::ScanResult scan = run_scan();
     if (!is_single_device(scan))
         return Step::A0;
     const DFU::DeviceItem device = scan.devices.first();
@@ -212,7 +259,7 @@ SM_A::Step SM_A::step_A4()
     if (is_stopping())
         return Step::End;
     // A stop during the pause ends the loop at once: no command is started after it.
-    if (!pause_unless_stopping(poll_interval_ms))
+    if (!pause_unless_stopping(poll_interval_ms, Wake::ForScanOrCommand))
         return Step::End;
     bool for_current_connection = false;
     const Command taken = take_command(&for_current_connection);
@@ -232,7 +279,7 @@ SM_A::Step SM_A::step_A5()
     emit sig_A5_entered();
     // dfu-util writes to whatever device it finds, and the offered one may have been
     // swapped for another since the last scan: write only while it is still the one.
-    const DFU::ScanResult scan = DFU::make_scan();
+    const DFU::ScanResult scan = run_scan();
     if (!is_single_device(scan) || scan.devices.first().serial != current_serial) {
         {
             QMutexLocker lock(&mutex);
@@ -273,7 +320,7 @@ SM_A::Step SM_A::step_A7()
     for (;;) {
         if (!pause_unless_stopping(poll_interval_ms))
             return Step::End;
-        const DFU::ScanResult scan = DFU::make_scan();
+        const DFU::ScanResult scan = run_scan();
         if (!is_single_device(scan) || scan.devices.first().serial != current_serial)
             return Step::A0;
     }

@@ -3,6 +3,7 @@
 
 #include "dfu/device_info.h"
 #include "sm/device_info_metatype.h"
+#include "sm/scan_pacing.h"
 
 #include <QMutex>
 #include <QObject>
@@ -33,6 +34,13 @@ public:
     bool is_stopping();
 
     void enable_debug_output();
+
+    // Hotplug: once told that USB add/remove events will be delivered, the worker scans at
+    // each event and otherwise pauses only for a safety-net poll; without them, or once
+    // they are found missing, it keeps its fixed pauses. Callable from any thread.
+    void use_hotplug_events();
+    void hotplug_event();
+    void hotplug_events_ended();
 
     DFU::DeviceInfo device_info;
     QString dfu_file;
@@ -82,8 +90,13 @@ private:
     Step step_A6();
     Step step_A7();
 
-    // Sleeps up to `duration_ms`, or less when a stop is requested; false when stopping.
-    bool pause_unless_stopping(int duration_ms);
+    enum class Wake { ForScan, ForScanOrCommand };
+    // Sleeps up to `cadence_ms` (longer while hotplug events are relied on), or less when
+    // a stop is requested, a hotplug event makes a scan due or, with ForScanOrCommand, a
+    // command is pending; false when stopping.
+    bool pause_unless_stopping(int cadence_ms, Wake wake = Wake::ForScan);
+    // One listing, with the hotplug bookkeeping around it.
+    DFU::ScanResult run_scan();
     // Ends the current connection and drops its pending command, which it returns.
     Command end_connection();
     // Logs a command that will not be carried out and tells the flow what became of it.
@@ -96,6 +109,7 @@ private:
     quint64 command_connection = 0;
     quint64 current_connection = 0;
     bool downloading = false;
+    ScanPacing pacing;
 
     // Only the worker thread touches this one.
     quint64 last_connection_number = 0;

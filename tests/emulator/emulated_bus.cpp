@@ -166,6 +166,8 @@ void EmulatedBus::plug(Slot& slot)
         g_error_free(error);
     }
     slot.plugged = true;
+    // Programs that watch udev (the tool's hotplug monitor) hear of the new device.
+    umockdev_testbed_uevent(testbed_, qPrintable(sysfs_path(id)), "add");
     if (&slot == &bootloader_)
         state_.append_log(QStringLiteral("attach serial=") + id.serial);
 }
@@ -174,6 +176,8 @@ void EmulatedBus::unplug(Slot& slot, bool logged)
 {
     slot.device->power_off();
     UsbIdentity const& id = slot.device->identity();
+    // Sent while the device is still in the testbed: umockdev looks it up to send it.
+    umockdev_testbed_uevent(testbed_, qPrintable(sysfs_path(id)), "remove");
     umockdev_testbed_detach_ioctl(testbed_, qPrintable(device_node(id)), nullptr);
     umockdev_testbed_remove_device(testbed_, qPrintable(sysfs_path(id)));
     slot.plugged = false;

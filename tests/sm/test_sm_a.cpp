@@ -152,11 +152,18 @@ class TestSmA : public QObject {
 
     void start_worker(char const* configuration, int pause_ms = short_pause_ms)
     {
+        start_worker(configuration, pause_ms, pause_ms, false);
+    }
+
+    void start_worker(char const* configuration, int rescan_ms, int poll_ms, bool hotplug)
+    {
         use_configuration(configuration);
         worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
-        worker_->rescan_delay_ms = pause_ms;
-        worker_->poll_interval_ms = pause_ms;
+        worker_->rescan_delay_ms = rescan_ms;
+        worker_->poll_interval_ms = poll_ms;
+        if (hotplug)
+            worker_->use_hotplug_events();
         recorder_.reset(new Recorder(worker_.get()));
         worker_->start();
     }
@@ -285,6 +292,61 @@ private slots:
         QCOMPARE(names.mid(result_at - 3, 6), (QStringList{"A4", "A6", "FwUploading", result, "A2", "scanning"}));
         QCOMPARE(names.count(QStringLiteral("FwUploadedMatches")) + names.count(QStringLiteral("FwUploadedDiffers")), 1);
         QCOMPARE(names.count(QStringLiteral("readingInfo")), 1);
+    }
+
+    // The pause waited in lasts a minute, so what happens within the sequence timeout was
+    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 pause. (The
+    // first pass of the process, which skips A1's pause, was taken by earlier cases.)
+    void wakes_at_once_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<QString>("until");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("wake");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("rescan_ms");
+
+        QTest::newRow("download command in A4")
+            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms;
+        QTest::newRow("verify command in A4")
+            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms;
+        QTest::newRow("hotplug event in A1") << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << long_pause_ms;
+        QTest::newRow("hotplug event in A4")
+            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms;
+    }
+
+    void wakes_at_once()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(QString, until);
+        QFETCH(int, times);
+        QFETCH(QString, wake);
+        QFETCH(QString, expected);
+        QFETCH(int, rescan_ms);
+
+        start_worker(qPrintable(configuration), rescan_ms, long_pause_ms, wake == QLatin1String("hotplug"));
+        QVERIFY(reaches(until, times));
+        const int before = recorder_->count(expected);
+        if (wake == QLatin1String("download"))
+            worker_->set_command(SM_A::Download);
+        else if (wake == QLatin1String("verify"))
+            worker_->set_command(SM_A::UploadVerify);
+        else
+            worker_->hotplug_event();
+        QVERIFY(reaches(expected, before + 1));
+    }
+
+    // Relied-on events make every pause a safety-net poll; once they end, the fixed
+    // pauses come back at once, also for the pause that is under way.
+    void fixed_pauses_return_when_events_end()
+    {
+        start_worker("no-device", short_pause_ms, short_pause_ms, true);
+        QVERIFY(reaches(QStringLiteral("NoDevConn")));
+        LogCapture log;
+        worker_->hotplug_events_ended();
+        // With safety-net pauses these scans would take minutes.
+        QVERIFY(reaches(QStringLiteral("scanning"), recorder_->count(QStringLiteral("scanning")) + 5));
+        QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Hotplug events ended")).size(), 1);
     }
 
     // One device takes another's place between two scans (the listing never shows none):
