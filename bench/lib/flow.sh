@@ -1,7 +1,8 @@
 # Figure 3, the whole flow: from the click on the install button ("Install clicked") to
 # the match of the read-back ("SM_B: /sig_FwMatches"), against its floor: the same
-# dfu-util runs executed directly one after the other (download; listings until the
-# device is listed again; OTP read; info read; read-back) plus the pauses the polling
+# dfu-util runs executed directly one after the other (the listing that makes sure the
+# offered device is still the one connected; download; listings until the device is
+# listed again; OTP read; info read; read-back) plus the pauses the polling
 # loop still takes on this road: one rescan pause before each listing after the
 # download, where no hotplug event starts it. A command wakes the worker, so neither the
 # click's nor the read-back's command waits for a poll pause; what the click still costs
@@ -58,6 +59,8 @@ floor_runs() {
     local runner=$1 dir=$2 start downloaded listing end output size
     size=$(stat -c %s "$FIRMWARE")
     start=$(now_ns)
+    output=$("$runner" list -d 0483 -l 2>/dev/null) || true
+    [[ $output == *"Found DFU: [0483:df11]"* ]] || die "floor: no device before the download"
     "$runner" download_FW -d 0483 -a 0 -s 0x08000000:leave -D "$FIRMWARE" >/dev/null 2>&1 ||
         die "floor: the download failed"
     downloaded=$(now_ns)
