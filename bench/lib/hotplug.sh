@@ -1,9 +1,9 @@
 # On the emulated bus, the tool in real-device mode: plug to status, and idle cost while it
 # waits for hotplug events. One tool runs under the emulator with the device unplugged.
 #   plug_to_status: each run waits a random part of a second, plugs the device and times
-#     from the return of "dfuse-emulator plug" (the state folder then says attached; the
-#     running emulator attaches the device within its 10 ms look at it) until the flow
-#     enters B2 (the status line then shows the device).
+#     from the end of "dfuse-emulator plug" (stamped by the probe; the state folder then
+#     says attached, and the running emulator attaches the device within its 10 ms look
+#     at it) until the flow enters B2 (the status line then shows the device).
 #     "_less_reads" takes away the two device reads (from the start of the OTP read's
 #     dfu-util run to the worker's "sig_DevConn").
 #   idle_cpu_hotplug: CPU time of the tool and of its dfu-util runs per minute with no
@@ -35,8 +35,8 @@ measure_hotplug() {
     for ((i = 1; i <= RUNS; i++)); do
         progress "plug to status: run $i of $RUNS"
         random_pause
-        "$EMULATOR" plug "$dir/device"
-        plugged=$(now_ns)
+        "$PROBE" run "$dir/plug-$i.log" -- "$EMULATOR" plug "$dir/device" || die "the emulator cannot plug its device"
+        plugged=$(awk '$2 == "exit" { print $1; exit }' "$dir/plug-$i.log")
         wait_record err "$B2_ENTERED" "$i"
         b2=$(record_time "$PROBED_LOG" err "$B2_ENTERED" "$i")
         read_start=$(record_time "$PROBED_LOG" err "$DEVICE_READ_STARTED" "$i")
