@@ -5,10 +5,9 @@
 #include "dfu/operations.h"
 #include "dfu/scan.h"
 
-#include <QDateTime>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <atomic>
@@ -111,11 +110,14 @@ void SM_A::hotplug_event()
 
 void SM_A::hotplug_events_ended()
 {
-    QMutexLocker lock(&mutex);
-    if (pacing.stop_using_events()) {
-        qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
+    bool were_used = false;
+    {
+        QMutexLocker lock(&mutex);
+        were_used = pacing.stop_using_events();
         wake_up.wakeAll();
     }
+    if (were_used)
+        qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
 }
 
 bool SM_A::pause_unless_stopping(int cadence_ms, Wake wake)
@@ -142,8 +144,13 @@ DFU::ScanResult SM_A::run_scan()
     QStringList serials;
     for (DFU::DeviceItem const& device : result.devices)
         serials << device.serial;
-    QMutexLocker lock(&mutex);
-    if (pacing.scan_finished(serials, QDateTime::currentMSecsSinceEpoch()))
+    bool events_missed = false;
+    {
+        QMutexLocker lock(&mutex);
+        // A monotonic clock: a change of the wall clock must not look like a late event.
+        events_missed = pacing.scan_finished(serials, QDeadlineTimer::current().deadline());
+    }
+    if (events_missed)
         qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
     return result;
 }
