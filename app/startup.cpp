@@ -17,6 +17,7 @@
 #include "gui/log_window_dialog.h"
 #include "gui/main_window.h"
 #include "gui/settings.h"
+#include "hotplug/usb_hotplug_monitor.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
@@ -44,6 +45,27 @@ constexpr int poll_interval_ms = 1000;
 // Shutdown pauses at most this long for the worker to end before deleting it and the flow
 // machine; deleting the worker then still waits for a running download.
 constexpr unsigned long shutdown_pause_ms = 2000;
+
+// In real-device mode, USB devices coming and going wake the worker for a scan where the
+// system tells about them; elsewhere the worker keeps its fixed pauses. The monitor lives
+// as long as the program, on the GUI thread, and hands each event straight to the worker.
+void watch_usb_hotplug()
+{
+    auto* monitor = new UsbHotplugMonitor(qApp);
+    if (!monitor->start()) {
+        delete monitor;
+        return;
+    }
+    QObject::connect(monitor, &UsbHotplugMonitor::usb_devices_changed, monitor, [] {
+        if (sm_A)
+            sm_A->hotplug_event();
+    });
+    QObject::connect(monitor, &UsbHotplugMonitor::ended, monitor, [] {
+        if (sm_A)
+            sm_A->hotplug_events_ended();
+    });
+    sm_A->use_hotplug_events();
+}
 
 } // namespace
 
@@ -126,6 +148,8 @@ void GUI_init()
     sm_A->poll_interval_ms = poll_interval_ms;
     sm_A->service_build = have_service_build();
     sm_A->enable_debug_output();
+    if (!simulator::use)
+        watch_usb_hotplug();
 
     sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision, have_service_build());
     sm_B->enable_debug_output();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Benchmarks of what the tool costs a user: start-up, detection latency, the whole flow,
-# idle cost and the read-back compare. Builds what it needs in a RelWithDebInfo tree,
+# Benchmarks of what the tool costs a user: start-up, detection latency, the whole flow
+# with the click's wait, idle cost, the read-back compare, shutdown, and on the emulated
+# bus the plug-to-status latency and the idle cost with hotplug events. Builds what it needs in a RelWithDebInfo tree,
 # then measures on a virtual display of its own and prints one figure per line:
 #   name  median  min  max  unit
 # Comparisons alternate their two sides run by run and add a "_ratio" line (per-pair
@@ -15,8 +16,8 @@ usage: bench/run.sh [options]
   --idle-simulator    also measure idle cost in simulator mode, alternated with real mode
   --reattach-ms MS    how long the emulated bootloader stays away after leaving DFU mode
                       (default 0)
-  --only LIST         comma-separated figures: startup,detection,flow,idle,compare
-                      (default: all)
+  --only LIST         comma-separated figures: startup,detection,flow,idle,compare,
+                      shutdown,hotplug (default: all)
   --build-dir DIR     build tree (default: build-bench beside this folder)
   --no-build          use the build tree as it is
   --keep              keep the runs' logs (their folder is named at the end)
@@ -30,7 +31,7 @@ RUNS=7
 IDLE_SECONDS=20
 IDLE_SIMULATOR=0
 REATTACH_MS=0
-FIGURES="startup detection flow idle compare"
+FIGURES="startup detection flow idle compare shutdown hotplug"
 BUILD_DIR=$SOURCE_DIR/build-bench
 BUILD=1
 KEEP=0
@@ -62,8 +63,8 @@ if ((BUILD)); then
     cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVANTREL_BUILD_BENCH=ON >/dev/null
     targets=(vantrel-upgrade-tool vantrel_simulator_data vantrel_bench)
-    # The emulated bootloader is built only where umockdev is installed.
-    if ninja -C "$BUILD_DIR" -t targets all | grep -q '^dfuse-emulator:'; then
+    # The emulated bootloader is built only where umockdev is installed (a target then).
+    if ninja -C "$BUILD_DIR" -t query dfuse-emulator >/dev/null 2>&1; then
         targets+=(dfuse-emulator)
     fi
     ninja -C "$BUILD_DIR" -j2 "${targets[@]}" >&2

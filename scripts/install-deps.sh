@@ -8,7 +8,7 @@ packages=(
     dfu-util patchelf libusb-1.0-0 python3
     fonts-cantarell
     xvfb xauth xdotool x11-apps imagemagick
-    umockdev libumockdev-dev
+    umockdev libumockdev-dev libudev-dev
     clang libclang-rt-14-dev
     librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
 )

@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <atomic>
@@ -55,6 +56,8 @@ void SM_A::set_command(Command command_)
     QMutexLocker lock(&mutex);
     command = command_;
     command_connection = current_connection;
+    // The worker may be pausing in A4: it takes the command up at once.
+    wake_up.wakeAll();
 }
 
 void SM_A::set_command(Command command_, quint64 connection_number)
@@ -62,6 +65,7 @@ void SM_A::set_command(Command command_, quint64 connection_number)
     QMutexLocker lock(&mutex);
     command = command_;
     command_connection = connection_number;
+    wake_up.wakeAll();
 }
 
 SM_A::Command SM_A::get_command()
@@ -112,15 +116,65 @@ bool SM_A::is_stopping()
     return stopping;
 }
 
-bool SM_A::pause_unless_stopping(int duration_ms)
+void SM_A::use_hotplug_events()
 {
-    QDeadlineTimer deadline(duration_ms);
     QMutexLocker lock(&mutex);
-    while (!stopping) {
-        if (!wake_up.wait(&mutex, deadline))
+    pacing.use_events();
+}
+
+void SM_A::hotplug_event()
+{
+    QMutexLocker lock(&mutex);
+    pacing.note_event();
+    if (pacing.scan_due())
+        wake_up.wakeAll();
+}
+
+void SM_A::hotplug_events_ended()
+{
+    bool were_used = false;
+    {
+        QMutexLocker lock(&mutex);
+        were_used = pacing.stop_using_events();
+        wake_up.wakeAll();
+    }
+    if (were_used)
+        qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
+}
+
+bool SM_A::pause_unless_stopping(int cadence_ms, Wake wake)
+{
+    QElapsedTimer paused;
+    paused.start();
+    QMutexLocker lock(&mutex);
+    while (!stopping && !pacing.scan_due() && !(wake == Wake::ForScanOrCommand && command != None)) {
+        // Asked again after every wake-up: events that end bring the fixed pause back.
+        const qint64 left_ms = pacing.pause_ms(cadence_ms) - paused.elapsed();
+        if (left_ms <= 0 || !wake_up.wait(&mutex, QDeadlineTimer(left_ms)))
             break;
     }
     return !stopping;
+}
+
+DFU::ScanResult SM_A::run_scan()
+{
+    {
+        QMutexLocker lock(&mutex);
+        pacing.scan_started();
+    }
+    const DFU::ScanResult result = DFU::make_scan();
+    QStringList serials;
+    for (DFU::DeviceItem const& device : result.devices)
+        serials << device.serial;
+    bool events_missed = false;
+    {
+        QMutexLocker lock(&mutex);
+        // A monotonic clock: a change of the wall clock must not look like a late event.
+        events_missed = pacing.scan_finished(serials, QDeadlineTimer::current().deadline());
+    }
+    if (events_missed)
+        qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
+    return result;
 }
 
 SM_A::Command SM_A::end_connection()
@@ -154,7 +208,7 @@ SM_A::Command SM_A::take_command(bool* for_current_connection)
 
 DFU::ScanResult SM_A::scan()
 {
-    const DFU::ScanResult result = DFU::make_scan();
+    const DFU::ScanResult result = run_scan();
     // A listed device is not yet known to be usable: another program may hold it, which
     // only its read shows. The read's outcome settles it (step A2).
     if (result.devices.isEmpty() || result.problem != DFU::DeviceProblem::none)
@@ -257,7 +311,7 @@ SM_A::Step SM_A::step_A4()
     if (is_stopping())
         return Step::End;
     // A stop during the pause ends the loop at once: no command is started after it.
-    if (!pause_unless_stopping(poll_interval_ms))
+    if (!pause_unless_stopping(poll_interval_ms, Wake::ForScanOrCommand))
         return Step::End;
     bool for_current_connection = false;
     const Command taken = take_command(&for_current_connection);

@@ -3,6 +3,7 @@
 
 #include "dfu/device_info.h"
 #include "sm/device_info_metatype.h"
+#include "sm/scan_pacing.h"
 
 #include <QMutex>
 #include <QObject>
@@ -37,6 +38,13 @@ public:
     bool download_running();
 
     void enable_debug_output();
+
+    // Hotplug: once told that USB add/remove events will be delivered, the worker scans at
+    // each event and otherwise pauses only for a safety-net poll; without them, or once
+    // they are found missing, it keeps its fixed pauses. Callable from any thread.
+    void use_hotplug_events();
+    void hotplug_event();
+    void hotplug_events_ended();
 
     DFU::DeviceInfo device_info;
     QString dfu_file;
@@ -97,8 +105,13 @@ private:
     // Scans, and tells when what keeps a device from being used changes.
     DFU::ScanResult scan();
     void report_problem(DFU::DeviceProblem problem);
-    // Sleeps up to `duration_ms`, or less when a stop is requested; false when stopping.
-    bool pause_unless_stopping(int duration_ms);
+    enum class Wake { ForScan, ForScanOrCommand };
+    // Sleeps up to `cadence_ms` (longer while hotplug events are relied on), or less when
+    // a stop is requested, a hotplug event makes a scan due or, with ForScanOrCommand, a
+    // command is pending; false when stopping.
+    bool pause_unless_stopping(int cadence_ms, Wake wake = Wake::ForScan);
+    // One listing, with the hotplug bookkeeping around it.
+    DFU::ScanResult run_scan();
     // Ends the current connection and drops its pending command, which it returns.
     Command end_connection();
     // Logs a command that will not be carried out and tells the flow what became of it.
@@ -114,6 +127,7 @@ private:
     quint64 command_connection = 0;
     quint64 current_connection = 0;
     bool downloading = false;
+    ScanPacing pacing;
 
     // Only the worker thread touches these.
     quint64 last_connection_number = 0;

@@ -3,9 +3,8 @@
 # Expects PROBE (bench-probe), SIMULATOR, BENCH_TMP (a private temporary folder) and RUNS.
 # shellcheck shell=bash
 
-# The worker's polling pauses as start-up sets them; the floors of the whole flow add them.
+# The worker's rescan pause as start-up sets it; the floors of the whole flow add it.
 readonly RESCAN_DELAY_MS=500
-readonly POLL_INTERVAL_MS=1000
 # Upper bounds for waiting; generous, they only stop a hung run.
 readonly WAIT_LIMIT_S=120
 readonly STOP_LIMIT_S=30
@@ -141,6 +140,30 @@ pair_ratios() {
 
 # peak_rss_kib PID: the process's peak resident set (VmHWM) in KiB; empty if it is gone.
 peak_rss_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
+
+# The idle figures leave start-up and the first polls out of the measured time.
+readonly IDLE_SETTLE_S=2
+
+# child_pid PID: the first child of the process; empty if it has none.
+child_pid() {
+    local children
+    children=$(cat /proc/"$1"/task/*/children 2>/dev/null) || true
+    read -r first _ <<<"$children"
+    echo "${first:-}"
+}
+
+# own_cpu_ticks PID: user + system time of the process itself, in clock ticks.
+own_cpu_ticks() {
+    local stat fields
+    stat=$(<"/proc/$1/stat") || return 1
+    read -ra fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
+}
+
+# per_minute TICKS NS: clock ticks spent over NS nanoseconds, as ms per minute.
+per_minute() {
+    awk -v d="$1" -v hz="$(getconf CLK_TCK)" -v ns="$2" 'BEGIN { printf "%.1f", d * 1000 / hz * 60e9 / ns }'
+}
 
 # cpu_ticks PID: user + system time of the process and of the children it has waited for
 # (utime, stime, cutime, cstime of /proc/PID/stat), in clock ticks.

@@ -1,18 +1,23 @@
 # Figure 3, the whole flow: from the click on the install button ("Install clicked") to
 # the match of the read-back ("SM_B: /sig_FwMatches"), against its floor: the same
-# dfu-util runs executed directly one after the other (download; listings until the
-# device is listed again; OTP read; info read; read-back) plus the pauses the polling
-# loop always takes on this road: one rescan pause before each listing after the
-# download, and one poll pause before the read-back is taken up. The click itself lands
-# at a random moment of the worker's poll pause; that wait is the tool's and is not in
-# the floor. Tool runs and floor runs alternate.
+# dfu-util runs executed directly one after the other (the listing that makes sure the
+# offered device is still the one connected; download; listings until the device is
+# listed again; OTP read; info read; read-back) plus the pauses the polling
+# loop still takes on this road: one rescan pause before each listing after the
+# download, where no hotplug event starts it. A command wakes the worker, so neither the
+# click's nor the read-back's command waits for a poll pause; what the click still costs
+# is printed as "click_to_download": from the click to the start of the download's
+# dfu-util run (the worker's pre-download listing included). Tool runs and floor runs
+# alternate.
 #   simulated device: the simulator with --fast-progress; it stays unlisted for two
 #     listings after the download, so the tool needs three listings, three rescan pauses.
 #   emulated bootloader: the real dfu-util on the umockdev bus, the tool in real-device
-#     mode; the device is away for REATTACH_MS after leaving DFU mode. The tool needs one
-#     rescan pause, plus one for every full rescan pause the device stays away; those
-#     pauses stand in for the floor's listings that found nothing, so only the listing
-#     that found the device again counts among the floor's runs.
+#     mode; the device is away for REATTACH_MS after leaving DFU mode. Where the tool
+#     watches hotplug events (its log says so), events start its listings and the floor
+#     is the runs alone, the listings while the device is away included. Without them the
+#     tool needs one rescan pause, plus one for every full rescan pause the device stays
+#     away; those pauses stand in for the floor's listings that found nothing, so only
+#     the listing that found the device again counts among the floor's runs.
 # Expects TOOL, SIMULATOR, FAST_SIMULATOR_DIR, FIRMWARE, SIMULATOR_DATA, DFU_UTIL,
 # EMULATOR (empty when not built) and REATTACH_MS.
 # shellcheck shell=bash
@@ -21,33 +26,41 @@ readonly INSTALL_CLICKED="Install clicked"
 readonly FW_MATCHES="SM_B: /sig_FwMatches"
 readonly UPGRADE_OFFERED="Download  enabled"
 readonly DOWNLOAD_TAKEN="SM_A: /sig_FwDownloading"
+# In the "Start" line of the download's dfu-util run.
+readonly DOWNLOAD_RUN="0x08000000:leave"
+readonly HOTPLUG_WATCHED="Hotplug: watching USB devices"
 readonly LISTINGS_LIMIT=1000
 
 # click_to_match: with the probed tool showing an upgradable device, clicks and waits for
-# the match; sets RESULT (ns) and COMMAND_WAIT_NS (from the click to the worker taking
-# the download up).
+# the match; sets RESULT (ns), COMMAND_WAIT_NS (from the click to the worker taking the
+# download up) and CLICK_TO_DOWNLOAD_NS (from the click to the download's dfu-util run).
 click_to_match() {
     wait_record err "$UPGRADE_OFFERED"
     random_pause
     click_install_button
     wait_record err "$INSTALL_CLICKED"
     wait_record err "$FW_MATCHES"
-    local clicked downloading matched
+    local clicked downloading download_run matched
     clicked=$(record_time "$PROBED_LOG" err "$INSTALL_CLICKED")
     downloading=$(record_time "$PROBED_LOG" err "$DOWNLOAD_TAKEN")
+    download_run=$(record_time "$PROBED_LOG" err "$DOWNLOAD_RUN")
     matched=$(record_time "$PROBED_LOG" err "$FW_MATCHES")
     RESULT=$((matched - clicked))
     COMMAND_WAIT_NS=$((downloading - clicked))
+    CLICK_TO_DOWNLOAD_NS=$((download_run - clicked))
 }
 
 # floor_runs RUNNER DIR: the dfu-util runs of one upgrade, one after the other; RUNNER runs
 # one dfu-util command line. Sets FLOOR_NS (time of all the runs), LISTINGS (listings after
-# the download, the last one showing the device) and AWAY_NS (from the end of the download
-# to the start of that last listing).
+# the download, the last one showing the device), AWAY_NS (from the end of the download
+# to the start of that last listing) and LISTING_NS (how long that listing took: what the
+# worker's listing before the download costs the click).
 floor_runs() {
     local runner=$1 dir=$2 start downloaded listing end output size
     size=$(stat -c %s "$FIRMWARE")
     start=$(now_ns)
+    output=$("$runner" list -d 0483 -l 2>/dev/null) || true
+    [[ $output == *"Found DFU: [0483:df11]"* ]] || die "floor: no device before the download"
     "$runner" download_FW -d 0483 -a 0 -s 0x08000000:leave -D "$FIRMWARE" >/dev/null 2>&1 ||
         die "floor: the download failed"
     downloaded=$(now_ns)
@@ -59,6 +72,7 @@ floor_runs() {
         [[ $output == *"Found DFU: [0483:df11]"* ]] && break
         ((LISTINGS < LISTINGS_LIMIT)) || die "floor: the device did not come back"
     done
+    LISTING_NS=$(($(now_ns) - listing))
     "$runner" upload_OTP -d 0483 -a 2 -s 0x1FFF7800:512 -U "$dir/otp.bin" >/dev/null 2>&1 || die "floor: OTP read failed"
     "$runner" upload_FW -d 0483 -a 0 -s 0x08000000:2048 -U "$dir/info.bin" >/dev/null 2>&1 || die "floor: info read failed"
     "$runner" upload_FW -d 0483 -a 0 -s "0x08000000:$size" -U "$dir/readback.bin" >/dev/null 2>&1 ||
@@ -98,7 +112,7 @@ flow_simulated_floor_once() { # sets RESULT
     mkdir -p "$FLOOR_STATE_DIR"
     simulated_device "$FLOOR_STATE_DIR" older-revision
     floor_runs fast_simulator "$dir"
-    RESULT=$((FLOOR_NS + (LISTINGS * RESCAN_DELAY_MS + POLL_INTERVAL_MS) * 1000000))
+    RESULT=$((FLOOR_NS + LISTINGS * RESCAN_DELAY_MS * 1000000))
 }
 
 # --- emulated bootloader ---------------------------------------------------------------
@@ -131,13 +145,15 @@ emulated_dfu_util() { # NAME DFU-UTIL-ARGS...: one run of dfu-util on the served
     env "${EMULATED_ENV[@]}" "$DFU_UTIL" "$@"
 }
 
-flow_emulated_tool_once() { # LOG: sets RESULT
+TOOL_WATCHES_HOTPLUG=0
+flow_emulated_tool_once() { # LOG: sets RESULT, TOOL_WATCHES_HOTPLUG
     local dir
     dir=$(run_dir)
     mkdir -p "$dir/tmp"
     emulated_device "$dir/device" || die "the emulator cannot set up its device"
     start_probed "$1" -- env TMPDIR="$dir/tmp" "$EMULATOR" run "$dir/device" -- "$TOOL"
     click_to_match
+    TOOL_WATCHES_HOTPLUG=$(record_count "$PROBED_LOG" err "$HOTPLUG_WATCHED")
     stop_probed
 }
 
@@ -155,8 +171,12 @@ flow_emulated_floor_once() { # sets RESULT
     floor_runs emulated_dfu_util "$dir"
     eval "exec ${EMULATED_BUS[1]}>&-"
     wait "$EMULATED_BUS_PID" || true
-    local rescans=$((1 + AWAY_NS / (RESCAN_DELAY_MS * 1000000)))
-    RESULT=$((FLOOR_NS - AWAY_NS + (rescans * RESCAN_DELAY_MS + POLL_INTERVAL_MS) * 1000000))
+    if ((TOOL_WATCHES_HOTPLUG > 0)); then
+        RESULT=$FLOOR_NS
+    else
+        local rescans=$((1 + AWAY_NS / (RESCAN_DELAY_MS * 1000000)))
+        RESULT=$((FLOOR_NS - AWAY_NS + rescans * RESCAN_DELAY_MS * 1000000))
+    fi
 }
 
 # --- the figure ------------------------------------------------------------------------
@@ -164,7 +184,7 @@ flow_emulated_floor_once() { # sets RESULT
 # flow_pairs NAME TOOL_ONCE FLOOR_ONCE: alternated runs and their figure lines.
 flow_pairs() {
     local name=$1 tool_once=$2 floor_once=$3 dir i
-    local tool_ns=() floor_ns=() tool_ms=() floor_ms=() ratios=() rss=() waits=()
+    local tool_ns=() floor_ns=() tool_ms=() floor_ms=() ratios=() rss=() waits=() clicks=() listings=()
     dir=$(run_dir)
     for ((i = 1; i <= RUNS; i++)); do
         progress "$name: run $i of $RUNS"
@@ -173,9 +193,11 @@ flow_pairs() {
         tool_ns+=("$RESULT")
         tool_ms+=("$(ms "$RESULT")")
         waits+=("$(ms "$COMMAND_WAIT_NS")")
+        clicks+=("$(ms "$CLICK_TO_DOWNLOAD_NS")")
         [[ -n $PEAK_RSS_KIB ]] && rss+=("$PEAK_RSS_KIB")
         "$floor_once"
         floor_ns+=("$RESULT")
+        listings+=("$(ms "$LISTING_NS")")
         floor_ms+=("$(ms "$RESULT")")
     done
     figure "${name}_tool" ms %.1f "${tool_ms[@]}"
@@ -183,6 +205,9 @@ flow_pairs() {
     mapfile -t ratios < <(pair_ratios tool_ns floor_ns)
     figure "${name}_ratio" "x (tool / floor, per pair)" %.2f "${ratios[@]}"
     figure "${name}_command_wait" "ms of the tool's time: click to download taken up" %.1f "${waits[@]}"
+    figure "${name}_click_to_download" "ms: click to the download's dfu-util run (listing included)" %.1f \
+        "${clicks[@]}"
+    figure "${name}_one_listing" "ms: one dfu-util listing run directly (floor runs)" %.1f "${listings[@]}"
     ((${#rss[@]} == 0)) || figure "${name}_tool_peak_rss" "KiB (VmHWM after the flow)" %.0f "${rss[@]}"
 }
 

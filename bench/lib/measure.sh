@@ -2,7 +2,7 @@
 # Runs the chosen measurements and prints one figure per line; bench/run.sh starts it on
 # a virtual display of its own with its settings in the environment:
 #   BUILD_DIR, RUNS, IDLE_SECONDS, IDLE_SIMULATOR, REATTACH_MS, FIGURES (space separated:
-#   startup detection flow idle compare).
+#   startup detection flow idle compare shutdown hotplug).
 set -euo pipefail
 
 LIB_DIR=$(cd "$(dirname "$0")" && pwd)
@@ -28,6 +28,8 @@ source "$LIB_DIR/detection.sh"
 source "$LIB_DIR/flow.sh"
 source "$LIB_DIR/idle.sh"
 source "$LIB_DIR/compare.sh"
+source "$LIB_DIR/shutdown.sh"
+source "$LIB_DIR/hotplug.sh"
 
 BENCH_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench.XXXXXX")
 readonly BENCH_TMP
@@ -59,6 +61,8 @@ for name in $FIGURES; do
     flow) measure_flow ;;
     idle) measure_idle ;;
     compare) measure_compare ;;
+    shutdown) measure_shutdown ;;
+    hotplug) measure_hotplug ;;
     *) die "unknown figure $name" ;;
     esac
 done

@@ -3,9 +3,54 @@
 
 #include "usb_descriptors.h"
 
+#include <cerrno>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace Emulator {
 
 namespace {
+
+// How often an event is tried, and how long one try may take before it counts as hung.
+constexpr int uevent_attempts = 3;
+constexpr int uevent_attempt_limit_ms = 2000;
+
+// umockdev's sender aborts the whole process when a listener goes away between its
+// connect and its send: a dfu-util run (libusb listens for uevents too) that ends just as
+// the device leaves DFU mode. The harness must outlive that, so every event is sent from
+// a child of its own (forked, so still under the preload) and sent again when the child
+// died; at worst a listener hears of the change twice.
+void send_uevent(UMockdevTestbed* testbed, QString const& sysfs_path, const char* action)
+{
+    const QByteArray path = sysfs_path.toUtf8();
+    for (int attempt = 0; attempt < uevent_attempts; ++attempt) {
+        const pid_t pid = fork();
+        if (pid < 0)
+            break;
+        if (pid == 0) {
+            umockdev_testbed_uevent(testbed, path.constData(), action);
+            _exit(0);
+        }
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited_ms = 0; waited_ms <= uevent_attempt_limit_ms; ++waited_ms) {
+            ended = waitpid(pid, &status, WNOHANG);
+            if (ended != 0 && !(ended < 0 && errno == EINTR))
+                break;
+            g_usleep(1000);
+        }
+        if (ended == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            continue;
+        }
+        if (ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+    }
+    g_printerr("emulator: the %s event of %s was not sent\n", action, path.constData());
+}
 
 QString dec3(int v)
 {
@@ -166,6 +211,8 @@ void EmulatedBus::plug(Slot& slot)
         g_error_free(error);
     }
     slot.plugged = true;
+    // Programs that watch udev (the tool's hotplug monitor) hear of the new device.
+    send_uevent(testbed_, sysfs_path(id), "add");
     if (&slot == &bootloader_)
         state_.append_log(QStringLiteral("attach serial=") + id.serial);
 }
@@ -174,6 +221,8 @@ void EmulatedBus::unplug(Slot& slot, bool logged)
 {
     slot.device->power_off();
     UsbIdentity const& id = slot.device->identity();
+    // Sent while the device is still in the testbed: umockdev looks it up to send it.
+    send_uevent(testbed_, sysfs_path(id), "remove");
     umockdev_testbed_detach_ioctl(testbed_, qPrintable(device_node(id)), nullptr);
     umockdev_testbed_remove_device(testbed_, qPrintable(sysfs_path(id)));
     slot.plugged = false;

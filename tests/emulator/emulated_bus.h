@@ -17,7 +17,7 @@
 namespace Emulator {
 
 // How often the state folder is looked at for plugging and unplugging from outside.
-constexpr int attach_poll_interval_ms = 50;
+constexpr int attach_poll_interval_ms = 10;
 
 class EmulatedBus {
 public:

@@ -9,12 +9,15 @@
 
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +96,8 @@ gboolean on_stdin(gint fd, GIOCondition, gpointer data)
 std::string preload_value()
 {
     const char* existing = g_getenv("LD_PRELOAD");
+    if (existing && std::strstr(existing, preload_library))
+        return existing;
     std::string value = preload_library;
     if (existing && *existing)
         value += std::string(":") + existing;
@@ -154,6 +159,18 @@ int serve(StateFolder const& state)
     return 0;
 }
 
+// umockdev sends uevents only from a process that runs under its preload library: the
+// harness starts itself again under it before it builds the bus. Returns only on failure.
+void restart_under_preload(char** argv)
+{
+    const char* existing = g_getenv("LD_PRELOAD");
+    if (existing && std::strstr(existing, preload_library))
+        return;
+    g_setenv("LD_PRELOAD", preload_value().c_str(), TRUE);
+    execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "dfuse-emulator: cannot start itself under %s: %s\n", preload_library, std::strerror(errno));
+}
+
 int fail_usage()
 {
     std::fputs(usage, stderr);
@@ -193,6 +210,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "dfuse-emulator: cannot create %s\n", argv[2]);
         return harness_failure_exit;
     }
+    if (mode == "serve" || mode == "run")
+        restart_under_preload(argv);
     if (mode == "serve" && argc == 3)
         return serve(state);
     if (mode == "run" && argc >= 5 && std::string(argv[3]) == "--") {

@@ -277,6 +277,10 @@ private slots:
                  qPrintable(tool.output().right(3000)));
         QVERIFY2(tool.wait_for(outcome, outcome_count, upgrade_timeout_ms), qPrintable(tool.output().right(5000)));
         QCOMPARE(tool.count(matches), image_written ? 1 : 0);
+        // The emulated bus tells of every coming and going, as udev does on a desktop: the
+        // tool follows the events and never finds a change that no event announced.
+        QCOMPARE(tool.count(QStringLiteral("Hotplug: watching USB devices come and go through udev")), 1);
+        QCOMPARE(tool.count(QStringLiteral("SM_A: A device change came without a hotplug event")), 0);
 
         QVERIFY(!state.log_lines_starting(QStringLiteral("erase 0x08000000")).isEmpty());
         const QByteArray flash = state.load_memory(stm32_dfuse_bootloader({}).alts[flash_alt].region);

@@ -151,21 +151,32 @@ class TestSmA : public QObject {
     void make_worker(char const* configuration, int pause_ms = short_pause_ms)
     {
         use_configuration(configuration);
-        make_worker(pause_ms);
+        make_worker(pause_ms, pause_ms, false);
     }
 
-    void make_worker(int pause_ms)
+    void make_worker(int pause_ms) { make_worker(pause_ms, pause_ms, false); }
+
+    void make_worker(int rescan_ms, int poll_ms, bool hotplug)
     {
         worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
-        worker_->rescan_delay_ms = pause_ms;
-        worker_->poll_interval_ms = pause_ms;
+        worker_->rescan_delay_ms = rescan_ms;
+        worker_->poll_interval_ms = poll_ms;
+        if (hotplug)
+            worker_->use_hotplug_events();
         recorder_.reset(new Recorder(worker_.get()));
     }
 
     void start_worker(char const* configuration, int pause_ms = short_pause_ms)
     {
         make_worker(configuration, pause_ms);
+        worker_->start();
+    }
+
+    void start_worker(char const* configuration, int rescan_ms, int poll_ms, bool hotplug)
+    {
+        use_configuration(configuration);
+        make_worker(rescan_ms, poll_ms, hotplug);
         worker_->start();
     }
 
@@ -455,6 +466,61 @@ private slots:
         // Each of the five passes lists the device; the first may have done so before the replug.
         QVERIFY(count_starting_with(simulator_log(replugged_at), QStringLiteral("list 3276365D3133")) >= 4);
         QCOMPARE(recorder_->infos().last().FW_revision == carried_revision(), seen_gone);
+    }
+
+    // The pause waited in lasts a minute, so what happens within the sequence timeout was
+    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 pause. (The
+    // first pass of the process, which skips A1's pause, was taken by earlier cases.)
+    void wakes_at_once_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<QString>("until");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("wake");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("rescan_ms");
+
+        QTest::newRow("download command in A4")
+            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms;
+        QTest::newRow("verify command in A4")
+            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms;
+        QTest::newRow("hotplug event in A1") << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << long_pause_ms;
+        QTest::newRow("hotplug event in A4")
+            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms;
+    }
+
+    void wakes_at_once()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(QString, until);
+        QFETCH(int, times);
+        QFETCH(QString, wake);
+        QFETCH(QString, expected);
+        QFETCH(int, rescan_ms);
+
+        start_worker(qPrintable(configuration), rescan_ms, long_pause_ms, wake == QLatin1String("hotplug"));
+        QVERIFY(reaches(until, times));
+        const int before = recorder_->count(expected);
+        if (wake == QLatin1String("download"))
+            worker_->set_command(SM_A::Download);
+        else if (wake == QLatin1String("verify"))
+            worker_->set_command(SM_A::UploadVerify);
+        else
+            worker_->hotplug_event();
+        QVERIFY(reaches(expected, before + 1));
+    }
+
+    // Relied-on events make every pause a safety-net poll; once they end, the fixed
+    // pauses come back at once, also for the pause that is under way.
+    void fixed_pauses_return_when_events_end()
+    {
+        start_worker("no-device", short_pause_ms, short_pause_ms, true);
+        QVERIFY(reaches(QStringLiteral("NoDevConn")));
+        LogCapture log;
+        worker_->hotplug_events_ended();
+        // With safety-net pauses these scans would take minutes.
+        QVERIFY(reaches(QStringLiteral("scanning"), recorder_->count(QStringLiteral("scanning")) + 5));
+        QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Hotplug events ended")).size(), 1);
     }
 
     // One device takes another's place between two scans (the listing never shows none):

@@ -1,0 +1,36 @@
+// UsbHotplugMonitor: tells when a USB device is added or removed, from udev's monitor where one delivers events.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+
+// Lives in a thread with an event loop (the GUI thread); its signals come from there.
+class UsbHotplugMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    explicit UsbHotplugMonitor(QObject* parent = nullptr);
+    ~UsbHotplugMonitor() override;
+
+    // Opens the monitor. True when add and remove events can be expected from now on:
+    // udev's daemon runs (a container without it accepts a monitor that never delivers),
+    // or the program runs on umockdev's emulated bus, whose testbed sends the events.
+    bool start();
+
+signals:
+    // A USB device was added or removed, or events were lost: the devices are worth a look.
+    void usb_devices_changed();
+    // The monitor broke down: no more events will come.
+    void ended();
+
+private:
+    void receive();
+    void end();
+
+    struct Udev;
+    std::unique_ptr<Udev> udev_;
+    QSocketNotifier* notifier_ = nullptr;
+};

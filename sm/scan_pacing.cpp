@@ -1,0 +1,58 @@
+// ScanPacing: the pause before the next scan and the check that hotplug events keep coming.
+#include "sm/scan_pacing.h"
+
+#include <algorithm>
+
+void ScanPacing::use_events()
+{
+    using_events_ = true;
+    have_previous_ = false;
+    unannounced_since_ms_ = -1;
+}
+
+bool ScanPacing::stop_using_events()
+{
+    const bool was = using_events_;
+    using_events_ = false;
+    scan_due_ = false;
+    return was;
+}
+
+void ScanPacing::note_event()
+{
+    if (!using_events_)
+        return;
+    ++events_;
+    scan_due_ = true;
+    // The change a scan saw first has now been announced.
+    unannounced_since_ms_ = -1;
+}
+
+int ScanPacing::pause_ms(int cadence_ms) const
+{
+    return using_events_ ? std::max(cadence_ms, safety_net_pause_ms) : cadence_ms;
+}
+
+void ScanPacing::scan_started()
+{
+    scan_due_ = false;
+    events_at_previous_start_ = events_at_this_start_;
+    events_at_this_start_ = events_;
+}
+
+bool ScanPacing::scan_finished(QStringList const& serials, qint64 now_ms)
+{
+    if (!using_events_)
+        return false;
+    if (unannounced_since_ms_ >= 0 && now_ms - unannounced_since_ms_ >= late_event_grace_ms) {
+        stop_using_events();
+        return true;
+    }
+    // Any event since the scan before this one began may have announced the change.
+    const bool announced = events_ > events_at_previous_start_;
+    if (have_previous_ && serials != previous_serials_ && !announced && unannounced_since_ms_ < 0)
+        unannounced_since_ms_ = now_ms;
+    have_previous_ = true;
+    previous_serials_ = serials;
+    return false;
+}
