@@ -37,8 +37,17 @@ int main(int argc, char** argv)
     event.type = atom(connection, "WM_PROTOCOLS");
     event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
-    xcb_flush(connection);
+    // Checked, so that the server has carried out the request before the connection ends:
+    // a request still unread when its client goes away may be dropped with it.
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<char const*>(&event)));
+    if (error) {
+        std::fprintf(stderr, "close_window: the X server refused the request (error %d)\n", int(error->error_code));
+        std::free(error);
+        xcb_disconnect(connection);
+        return 1;
+    }
     xcb_disconnect(connection);
     return 0;
 }
