@@ -26,8 +26,11 @@ readonly data_dir
 
 # Pauses without --fast-progress: a download erases for about 1 s and writes for about
 # 2 s, as a real transfer of a few dozen KiB over full-speed USB does; reads are quick.
+# $VANTREL_SIMULATOR_WRITE_MS makes the write take that long instead (a slower device).
 readonly erase_total_ms=1000
-readonly write_total_ms=2000
+write_total_ms=2000
+[[ ${VANTREL_SIMULATOR_WRITE_MS:-} =~ ^[0-9]{1,6}$ ]] && write_total_ms=$((10#$VANTREL_SIMULATOR_WRITE_MS))
+readonly write_total_ms
 readonly upload_chunk_ms=10
 # After leaving DFU mode a device stays out of this many listings before it is back.
 readonly listings_absent_after_leave=2

@@ -12,21 +12,31 @@ TOOL=$1 SIM_DIR=$2 OUT_DIR=$3 CARRIED_DIR=$4 EMULATOR=${5/#none/} SCENARIO=$6
 source "$(dirname "$0")/reliability_lib.sh"
 e2e_setup
 
+# Waits for the tool to end and sets `status` to its exit status; fails with WHY after
+# WAIT_FOR_EXIT_S seconds.
+#   await_exit WHY
+await_exit() {
+    local deadline=$((SECONDS + WAIT_FOR_EXIT_S))
+    while kill -0 "$TOOL_PID" 2>/dev/null; do
+        ((SECONDS < deadline)) || fail "$1"
+        sleep 0.05
+    done
+    status=0
+    wait "$TOOL_PID" || status=$?
+    TOOL_PID=""
+}
+
 sim_setup older-revision
+# The checks during the download (the stop logged, the window answering a key) must fit
+# in the write even on a loaded machine: a slow device gives them room.
+export VANTREL_SIMULATOR_WRITE_MS=8000
 if [[ "$SCENARIO" == startup ]]; then
     handled=0
     for delay in 0 0.005 0.02 0.05 0.1 0.2 0.4; do
         start_tool -s
         sleep "$delay"
         kill -TERM "$TOOL_PID"
-        deadline=$((SECONDS + WAIT_FOR_EXIT_S))
-        while kill -0 "$TOOL_PID" 2>/dev/null; do
-            ((SECONDS < deadline)) || fail "tool did not end after SIGTERM $delay s into start-up"
-            sleep 0.05
-        done
-        status=0
-        wait "$TOOL_PID" || status=$?
-        TOOL_PID=""
+        await_exit "tool did not end after SIGTERM $delay s into start-up"
         # 143: the signal came before the program's own code ran, so nothing was created yet.
         ((status == 0 || status == 143)) || fail "tool exited with status $status after SIGTERM $delay s into start-up"
         ((status == 0)) && handled=$((handled + 1))
@@ -80,15 +90,8 @@ xdotool windowfocus --sync "$(window_id)" key a
 wait_for_count "$LOG" "MainWindow downloadMode: setEnabled" $((toggles + 1))
 screenshot "signals-$SCENARIO-finishing"
 
-# The tool waits for the write; its shutdown pause alone is 2 s.
-deadline=$((SECONDS + WAIT_FOR_EXIT_S))
-while kill -0 "$TOOL_PID" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "tool did not end after the signal"
-    sleep 0.2
-done
-status=0
-wait "$TOOL_PID" || status=$?
-TOOL_PID=""
+# The tool waits for the write, then ends.
+await_exit "tool did not end after the signal"
 ((status == 0)) || fail "tool exited with status $status"
 
 grep -qF "written" "$(sim_log)" || fail "the download was cut short"
