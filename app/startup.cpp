@@ -5,10 +5,11 @@
 #include "app/command_line.h"
 #include "app/connections.h"
 #include "app/log_header.h"
+#include "app/program_end.h"
 #include "app/termination_signals.h"
 #include "device/fw_info.h"
-#include "dfu/command.h"
 #include "dfu/dfu_util.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/operations.h"
 #include "files/files.h"
 #include "files/support_misc.h"
@@ -87,10 +88,10 @@ void GUI_init()
     else
         qInfo() << "Will use real device (i.e. no option 'use_simulator'.)";
 
-    if (simulator::use)
-        simulator::setup_for_simulated_dfu_util(simulator::normal);
-    else
-        DFU::Command::path = Files::external_dir.path();
+    // Every device operation of this run goes through this link: the simulator script, or
+    // the dfu-util extracted into the working directory.
+    std::unique_ptr<DFU::DfuUtilLink> link = simulator::use ? simulator::make_link(simulator::normal)
+                                                             : std::make_unique<DFU::DfuUtilLink>(Files::external_dir.path());
 
     qInfo() << "Compiled for platform (OS):" << support_misc::compiled_for_platform() << "with 'DEBUG'"
             << (support_misc::compiled_w_DEBUG ? "defined" : "not defined");
@@ -109,7 +110,7 @@ void GUI_init()
                           .arg(Files::external_dir.path());
     } else {
         support_misc::mark_file_executable(DFU::dfu_util::full_path());
-        if (!DFU::dfu_util::execution_test())
+        if (!link->execution_test())
             cannot_work = simulator::use
                               ? QStringLiteral("The tool cannot work: the simulated dfu-util does not run.")
                               : QStringLiteral("The tool cannot work: the dfu-util it carries does not run on "
@@ -142,11 +143,12 @@ void GUI_init()
     mainWindow = MainWindow_factory(&settings, nullptr, simulator::use);
     mainWindow->setWindowTitle(QStringLiteral("Vantrel Firmware Upgrade Tool"));
 
-    sm_A = new SM_A(Files::path_of(Files::desired_FW_fileName_dfu), Files::path_of(Files::desired_FW_fileName_bin),
-                    Files::path_of(Files::uploaded_FW_fileName_bin), nullptr);
+    sm_A = new SM_A(std::move(link), Files::path_of(Files::desired_FW_fileName_dfu),
+                    Files::path_of(Files::desired_FW_fileName_bin), Files::path_of(Files::uploaded_FW_fileName_bin),
+                    nullptr);
     sm_A->rescan_delay_ms = rescan_delay_ms;
     sm_A->poll_interval_ms = poll_interval_ms;
-    sm_A->service_build = have_service_build();
+    sm_A->set_service_build(have_service_build());
     sm_A->enable_debug_output();
     if (!simulator::use)
         watch_usb_hotplug();
@@ -159,7 +161,7 @@ void GUI_init()
     if (startup_failure_status != 0) {
         mainWindow->showStatus(status_like_layout(cannot_work));
         mainWindow->show();
-        install_termination_signal_handlers();
+        install_termination_signal_handlers([] { end_program_unless_downloading(); });
         return;
     }
 
@@ -173,7 +175,7 @@ void GUI_init()
     sm_B->start();
     mainWindow->show();
 
-    install_termination_signal_handlers();
+    install_termination_signal_handlers([] { end_program_unless_downloading(); });
 }
 
 int GUI_cleanup(int exec_result)

@@ -1,8 +1,6 @@
 // Self-pipe from the SIGINT/SIGTERM handler to the event loop.
 #include "app/termination_signals.h"
 
-#include "app/program_end.h"
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSocketNotifier>
@@ -48,18 +46,18 @@ EarlyHandlers early_handlers __attribute__((init_priority(101)));
 
 } // namespace
 
-void install_termination_signal_handlers()
+void install_termination_signal_handlers(std::function<void()> on_signal)
 {
     if (!early_handlers.installed) {
         qWarning() << "Cannot watch for termination signals";
         return;
     }
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, [on_signal] {
         char byte = 0;
         while (::read(signal_pipe[0], &byte, 1) == 1) {
         }
         qInfo() << "Termination signal received, ending the program";
-        end_program_unless_downloading();
+        on_signal();
     });
 }

@@ -1,19 +1,19 @@
 // The command table and the process runner.
 #include "dfu/command.h"
 
+#include "dfu/dfu_util_link.h"
+
 #include <QDebug>
 #include <QProcess>
-
-#include <atomic>
 
 #include <signal.h>
 #include <unistd.h>
 
 namespace DFU {
 
-QString Command::path;
-
-std::map<CmdID, Command> commands = {
+std::map<CmdID, Command> standard_commands()
+{
+    return {
     {version, {QStringLiteral("dfu-util"), {QStringLiteral("-V")}}},
     {list, {QStringLiteral("dfu-util"), {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")}}},
     {upload_OTP,
@@ -32,7 +32,11 @@ std::map<CmdID, Command> commands = {
       {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-a"), QStringLiteral("0"), QStringLiteral("-s"),
        QStringLiteral("0x08000000:leave"), QStringLiteral("-D")}}},
     {setup_prepared_config, {QStringLiteral("dfu-util"), {}}},
-};
+    };
+}
+
+std::map<CmdID, Command>& commands = default_link().commands();
+QString& Command::path = default_link().program_dir();
 
 Command::operator QString() const
 {
@@ -40,8 +44,6 @@ Command::operator QString() const
 }
 
 namespace {
-
-std::atomic<bool> read_only_runs_cancelled{false};
 
 // Children run in a process group of their own, so that a Ctrl-C in the terminal,
 // which signals the whole foreground group, cannot cut a firmware download short.
@@ -102,19 +104,29 @@ private:
 
 void cancel_read_only_runs()
 {
-    read_only_runs_cancelled = true;
+    default_link().cancel_reads();
 }
 
 CommandResult run_command(CmdID id, QStringList const& extra)
 {
-    return run_command(id, extra, OutputLineHandler());
+    return default_link().run_command(id, extra);
 }
 
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
 {
+    return default_link().run_command(id, extra, on_line);
+}
+
+void DfuUtilLink::cancel_reads()
+{
+    reads_cancelled_ = true;
+}
+
+CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
+{
     ChildProcess process;
-    Command const& row = commands.at(id);
-    const QString program = Command::path.isEmpty() ? row.program : Command::path + QLatin1Char('/') + row.program;
+    Command const& row = commands_.at(id);
+    const QString program = program_dir_.isEmpty() ? row.program : program_dir_ + QLatin1Char('/') + row.program;
     const QStringList arguments = row.args + extra;
     const bool cancellable = id != download_FW;
 
@@ -128,7 +140,7 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
         return {exit_code_not_started, QString()};
     }
 
-    auto cancelled = [&]() { return cancellable && read_only_runs_cancelled; };
+    auto cancelled = [&]() { return cancellable && reads_cancelled_; };
     QByteArray output;
     QByteArray errors;
     LineSplitter lines(on_line);

@@ -25,7 +25,8 @@ struct Command {
     QStringList args;
 
     // Directory of the program when not empty: the program runs as path + "/" + program.
-    static QString path;
+    // The default link's program folder.
+    static QString& path;
 
     operator QString() const;
 };
@@ -49,7 +50,10 @@ struct CommandResult {
 // or at a carriage return: dfu-util rewrites its progress line with carriage returns.
 using OutputLineHandler = std::function<void(QString const& line)>;
 
-extern std::map<CmdID, Command> commands;
+// The seven rows as dfu-util runs them; every link starts from these.
+std::map<CmdID, Command> standard_commands();
+// The default link's table (see DfuUtilLink): what run_command below runs.
+extern std::map<CmdID, Command>& commands;
 
 // A run that has not ended after this long is logged, then waited for without limit.
 constexpr int run_wait_logged_after_ms = 30000;
@@ -60,14 +64,15 @@ constexpr int exit_code_not_started = -2;
 // Exit code given to a read whose run reported success but delivered no or too little data.
 constexpr int exit_code_missing_data = -3;
 
+// Runs a row of the default link's table (DfuUtilLink::run_command).
 CommandResult run_command(CmdID id, QStringList const& extra);
 // The same, handing every line of standard output to `on_line` (in the calling thread) as
 // soon as it has been printed.
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line);
 
-// Ends read-only runs (listing, uploads) that are running or start later, so that a
-// hanging dfu-util cannot hold up the end of the program. A download is never ended:
-// an interrupted write can leave the device without working firmware.
+// Ends the default link's read-only runs (listing, uploads) that are running or start
+// later, so that a hanging dfu-util cannot hold up the end of the program. A download is
+// never ended: an interrupted write can leave the device without working firmware.
 void cancel_read_only_runs();
 
 } // namespace DFU

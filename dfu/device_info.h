@@ -16,11 +16,26 @@ struct DeviceItem {
     QString serial;
 };
 
+// A device in DFU mode that the listing shows besides the supported bootloader: another
+// vendor's, or another release. It is never read or written.
+struct OtherDevice {
+    // "1209:70b1", as listed.
+    QString usb_id;
+    // As listed; dfu-util prints "UNKNOWN" for one it cannot read.
+    QString serial;
+
+    bool operator==(OtherDevice const& other) const { return usb_id == other.usb_id && serial == other.serial; }
+};
+
 struct ScanResult {
+    // The listing ran and ended with success (whatever it showed).
+    bool listed = false;
     int error = 1;
     QList<DeviceItem> devices;
     // A device that dfu-util saw but could not open; it is not among `devices`.
     DeviceProblem problem = DeviceProblem::none;
+    // The other DFU devices of the listing, one entry per device.
+    QList<OtherDevice> others;
 };
 
 struct DeviceInfo {

@@ -1,7 +1,7 @@
 // The extracted dfu-util executable and the test that it runs and answers as expected.
 #include "dfu/dfu_util.h"
 
-#include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "files/files.h"
 #include "files/support_misc.h"
 
@@ -32,8 +32,7 @@ bool execution_test_passes(int exit_code, QString output, QString const& expecte
 
 bool execution_test()
 {
-    const CommandResult result = run_command(version, {});
-    return execution_test_passes(result.exit_code, result.output, expected_output_of_execution_test);
+    return default_link().execution_test();
 }
 
 } // namespace dfu_util

@@ -2,6 +2,7 @@
 #include "dfu/operations.h"
 
 #include "device/otp_info.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/transfer_progress.h"
 #include "files/files.h"
 #include "files/support_misc.h"
@@ -74,12 +75,12 @@ struct FW_Info_read {
     Device::FW_Info block;
 };
 
-FW_Info_read read_FW_Info_area(QString const& serial)
+FW_Info_read read_FW_Info_area(DfuUtilLink& link, QString const& serial)
 {
     FW_Info_read read;
-    const QString target = Files::path_of(Files::uploaded_FW_info_fileName_bin);
+    const QString target = link.work_file(Files::uploaded_FW_info_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
-    read.result = run_command(upload_FW_info, with_serial({target}, serial));
+    read.result = link.run_command(upload_FW_info, with_serial({target}, serial));
     if (read.result.exit_code != 0)
         return read;
     read.complete = size_of_binary_file(target) == fw_info_area_bytes;
@@ -150,19 +151,46 @@ void log_difference(Difference const& difference)
 
 Device::FW_Info read_FW_Info(DeviceItem const* item)
 {
-    const FW_Info_read read = read_FW_Info_area(serial_of(item));
-    return read.result.exit_code == 0 ? read.block : Device::FW_Info{};
+    return default_link().read_FW_Info(serial_of(item));
 }
 
 CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build)
+{
+    return default_link().read_identity(item ? *item : DeviceItem{}, info, service_build);
+}
+
+int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
+{
+    return default_link().download(file, serial, on_progress).exit_code;
+}
+
+int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
+{
+    return default_link().upload_flash(file, length, serial, on_progress);
+}
+
+bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
+                               ProgressHandler const& on_progress)
+{
+    return default_link().read_back_and_compare(desired_file, uploaded_file, serial, on_progress)
+           == Verification::matches;
+}
+
+Device::FW_Info DfuUtilLink::read_FW_Info(QString const& serial)
+{
+    const FW_Info_read read = read_FW_Info_area(*this, serial);
+    return read.result.exit_code == 0 ? read.block : Device::FW_Info{};
+}
+
+CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* info, bool service_build)
 {
     DeviceInfo scratch;
     if (info == nullptr)
         info = &scratch;
 
-    const QString target = Files::path_of(Files::uploaded_OTP_fileName_bin);
+    const QString target = work_file(Files::uploaded_OTP_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
-    CommandResult result = run_command(upload_OTP, with_serial({target}, serial_of(item)));
+    CommandResult result = run_command(upload_OTP, with_serial({target}, item.serial));
     if (result.exit_code != 0)
         return result;
     // A read that reports success but delivers less than the whole area would be judged
@@ -186,7 +214,7 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
     // would offer an upgrade to a device that cannot be read (for example when another
     // vendor's DFU device makes dfu-util refuse to choose). The read is reported as
     // failed, and the device is left alone until it goes away.
-    const FW_Info_read fw = read_FW_Info_area(serial_of(item));
+    const FW_Info_read fw = read_FW_Info_area(*this, item.serial);
     if (fw.result.exit_code != 0 || !fw.complete) {
         info->FW_info = Device::FW_Info{};
         result.exit_code = fw.result.exit_code != 0 ? fw.result.exit_code : exit_code_missing_data;
@@ -210,14 +238,12 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
     return result;
 }
 
-int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
+CommandResult DfuUtilLink::download(QString const& image, QString const& serial, ProgressHandler const& on_progress)
 {
-    return run_command(download_FW, with_serial({file}, serial),
-                       progress_reader(TransferProgress::download, on_progress))
-        .exit_code;
+    return run_command(download_FW, with_serial({image}, serial), progress_reader(TransferProgress::download, on_progress));
 }
 
-int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
+int DfuUtilLink::upload_flash(QString const& file, int length, QString const& serial, ProgressHandler const& on_progress)
 {
     support_misc::ensure_file_is_deleted(file);
     return run_command(upload_FW,
@@ -227,15 +253,15 @@ int upload_FW_from_device(QString file, int length, QString const& serial, Progr
         .exit_code;
 }
 
-bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
-                               ProgressHandler const& on_progress)
+Verification DfuUtilLink::read_back_and_compare(QString const& image, QString const& read_back,
+                                                QString const& serial, ProgressHandler const& on_progress)
 {
-    const int length = size_of_binary_file(desired_file);
+    const int length = size_of_binary_file(image);
     if (length <= 0)
-        return false;
-    if (upload_FW_from_device(uploaded_file, length, serial, on_progress) != 0)
-        return false;
-    return compare_FW_bin_files(desired_file, uploaded_file);
+        return Verification::read_failed;
+    if (upload_flash(read_back, length, serial, on_progress) != 0)
+        return reads_cancelled_ ? Verification::cancelled : Verification::read_failed;
+    return compare_FW_bin_files(image, read_back) ? Verification::matches : Verification::differs;
 }
 
 bool compare_FW_bin_files(QString first, QString second)

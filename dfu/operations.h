@@ -4,6 +4,7 @@
 #include "device/fw_info.h"
 #include "dfu/command.h"
 #include "dfu/device_info.h"
+#include "dfu/device_link.h"
 
 #include <QString>
 
@@ -13,15 +14,13 @@ namespace DFU {
 
 // Every device command names its device by serial (dfu-util -S), so that it reaches the
 // device that was listed and judged, never another one plugged in since. An empty serial
-// (or no item) leaves the choice to dfu-util.
+// (or no item) leaves the choice to dfu-util. These run with the default link; each is
+// the DfuUtilLink operation of the same work.
 //
 // `service_build`: a service build accepts whatever firmware a device with a blank OTP
 // area carries; the product build does not.
 CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build = false);
 Device::FW_Info read_FW_Info(DeviceItem const* item);
-// Told the transfer's percentage (0 to 100, never going back) whenever dfu-util shows
-// more of it; called in the thread that runs the transfer.
-using ProgressHandler = std::function<void(int percent)>;
 
 int download_FW_to_device(QString file, QString const& serial,
                           ProgressHandler const& on_progress = ProgressHandler());

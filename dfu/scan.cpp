@@ -1,10 +1,11 @@
 // One scan for devices: run the listing and turn the parser's verdict into a ScanResult.
 #include "dfu/scan.h"
 
-#include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/dfu_util_parser.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace DFU {
 
@@ -33,26 +34,46 @@ QString other_dfu_device_line(QString const& output)
     return QString();
 }
 
-namespace {
-
-// Logged when it appears or changes, not on every scan.
-void log_problem(DeviceProblem problem)
+QList<OtherDevice> other_dfu_devices(QString const& output)
 {
-    thread_local DeviceProblem last_logged = DeviceProblem::none;
-    if (problem != last_logged && !problem_log_text(problem).isEmpty())
-        qInfo().noquote() << problem_log_text(problem);
-    last_logged = problem;
+    static const QRegularExpression id_expression(QStringLiteral("^Found DFU: \\[([0-9a-fA-F]{4}:[0-9a-fA-F]{4})\\]"));
+    static const QRegularExpression path_expression(QStringLiteral("\\bpath=\"([^\"]*)\""));
+    static const QRegularExpression devnum_expression(QStringLiteral("\\bdevnum=(\\d+)"));
+    static const QRegularExpression serial_expression(QStringLiteral("\\bserial=\"([^\"]*)\"\\s*$"));
+    const QString bootloader = QStringLiteral("Found DFU: [0483:df11] ver=2200");
+    QList<OtherDevice> found;
+    // A device lists one line per alternate setting: where it sits on the bus tells them apart.
+    QStringList places;
+    for (QString const& line : output.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch id = id_expression.match(line);
+        if (!id.hasMatch() || line.startsWith(bootloader))
+            continue;
+        const QRegularExpressionMatch path = path_expression.match(line);
+        const QString place = id.captured(1) + QLatin1Char('@')
+                              + (path.hasMatch() ? path.captured(1) : devnum_expression.match(line).captured(1));
+        if (places.contains(place))
+            continue;
+        places << place;
+        found << OtherDevice{id.captured(1).toLower(), serial_expression.match(line).captured(1)};
+    }
+    return found;
 }
 
-} // namespace
-
 ScanResult make_scan()
+{
+    return default_link().scan();
+}
+
+ScanResult DfuUtilLink::scan()
 {
     const CommandResult run = run_command(list, {});
     // dfu-util complains on standard error; a stand-in that prints its complaint with
     // the listing is understood as well.
     DeviceProblem problem = diagnose_errors(run.errors + QLatin1Char('\n') + run.output);
-    log_problem(problem);
+    // Logged when it appears or changes, not on every scan.
+    if (problem != logged_problem_ && !problem_log_text(problem).isEmpty())
+        qInfo().noquote() << problem_log_text(problem);
+    logged_problem_ = problem;
     if (run.exit_code != 0) {
         ScanResult failed;
         failed.problem = problem;
@@ -64,14 +85,15 @@ ScanResult make_scan()
         && (DfuUtilParser(run.output).status == DfuUtilParser::multiple_dfu_devices
             || (result.error == 0 && !other_dfu_device_line(run.output).isEmpty())))
         problem = DeviceProblem::several_devices;
+    result.listed = true;
     result.problem = problem;
+    result.others = other_dfu_devices(run.output);
     if (result.error == 0) {
         const QString other = other_dfu_device_line(run.output);
         // Logged once while the same line keeps coming; scans follow each other quickly.
-        thread_local QString last_logged;
-        if (!other.isEmpty() && other != last_logged)
+        if (!other.isEmpty() && other != logged_other_device_)
             qInfo() << "Another DFU device is connected:" << other;
-        last_logged = other;
+        logged_other_device_ = other;
         if (!other.isEmpty())
             result.error = 1;
     }

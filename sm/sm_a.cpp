@@ -1,24 +1,12 @@
 // SM_A: the poll loop of the device worker (steps A0 to A7), its commands, its stop request and its debug trace.
 #include "sm/sm_a.h"
 
-#include "dfu/command.h"
-#include "dfu/operations.h"
-#include "dfu/scan.h"
+#include "dfu/dfu_util_link.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QMutexLocker>
-
-#include <atomic>
 
 namespace {
-
-// The very first pass of the loop after program start scans without the rescan delay.
-std::atomic<bool> first_pass_done{false};
-
-// Repeat flag of the signal that the debug trace logged last, shared by every worker.
-std::atomic<int> last_trace_flag{0};
 
 bool is_poll_trace(QString const& name)
 {
@@ -33,8 +21,14 @@ bool is_single_device(DFU::ScanResult const& scan)
 } // namespace
 
 SM_A::SM_A(QString dfu_file_, QString bin_file_, QString uploaded_file_, QObject* parent)
-    : QThread(parent), dfu_file(std::move(dfu_file_)), bin_file(std::move(bin_file_)),
-      uploaded_file(std::move(uploaded_file_))
+    : SM_A(nullptr, std::move(dfu_file_), std::move(bin_file_), std::move(uploaded_file_), parent)
+{
+}
+
+SM_A::SM_A(std::unique_ptr<DFU::DeviceLink> link_, QString dfu_file_, QString bin_file_, QString uploaded_file_,
+           QObject* parent)
+    : QThread(parent), owned_link(std::move(link_)), link(owned_link ? owned_link.get() : &DFU::default_link()),
+      dfu_file(std::move(dfu_file_)), bin_file(std::move(bin_file_)), uploaded_file(std::move(uploaded_file_))
 {
     qRegisterMetaType<DFU::DeviceInfo>();
     qDebug() << "SM_A created";
@@ -42,48 +36,30 @@ SM_A::SM_A(QString dfu_file_, QString bin_file_, QString uploaded_file_, QObject
 
 SM_A::~SM_A()
 {
-    {
-        QMutexLocker lock(&mutex);
-        stopping = true;
-        wake_up.wakeAll();
-    }
+    control.request_stop();
     qDebug() << "SM_A: Waiting in dtor";
     wait();
 }
 
-void SM_A::set_command(Command command_)
+void SM_A::set_command(Command command)
 {
-    QMutexLocker lock(&mutex);
-    command = command_;
-    command_connection = current_connection;
-    // The worker may be pausing in A4: it takes the command up at once.
-    wake_up.wakeAll();
+    control.set_command_for_current_connection(command);
 }
 
-void SM_A::set_command(Command command_, quint64 connection_number)
+void SM_A::set_command(Command command, quint64 connection_number)
 {
-    QMutexLocker lock(&mutex);
-    command = command_;
-    command_connection = connection_number;
-    wake_up.wakeAll();
+    control.set_command(command, connection_number);
 }
 
 SM_A::Command SM_A::get_command()
 {
-    QMutexLocker lock(&mutex);
-    return command;
+    return Command(control.command());
 }
 
 bool SM_A::do_stop()
 {
-    bool download_in_progress = false;
-    {
-        QMutexLocker lock(&mutex);
-        stopping = true;
-        download_in_progress = downloading;
-        wake_up.wakeAll();
-    }
-    DFU::cancel_read_only_runs();
+    const bool download_in_progress = control.request_stop();
+    link->cancel_reads();
     if (download_in_progress)
         qInfo() << "SM_A: Stop requested during the firmware download; waiting for the download to finish";
     return download_in_progress;
@@ -91,99 +67,56 @@ bool SM_A::do_stop()
 
 bool SM_A::download_running()
 {
-    QMutexLocker lock(&mutex);
-    return downloading;
-}
-
-bool SM_A::begin_download()
-{
-    QMutexLocker lock(&mutex);
-    if (stopping)
-        return false;
-    downloading = true;
-    return true;
-}
-
-void SM_A::end_download()
-{
-    QMutexLocker lock(&mutex);
-    downloading = false;
+    return control.downloading();
 }
 
 bool SM_A::is_stopping()
 {
-    QMutexLocker lock(&mutex);
-    return stopping;
+    return control.stopping();
 }
 
 void SM_A::use_hotplug_events()
 {
-    QMutexLocker lock(&mutex);
-    pacing.use_events();
+    control.use_hotplug_events();
 }
 
 void SM_A::hotplug_event()
 {
-    QMutexLocker lock(&mutex);
-    pacing.note_event();
-    if (pacing.scan_due())
-        wake_up.wakeAll();
+    control.hotplug_event();
 }
 
 void SM_A::hotplug_events_ended()
 {
-    bool were_used = false;
-    {
-        QMutexLocker lock(&mutex);
-        were_used = pacing.stop_using_events();
-        wake_up.wakeAll();
-    }
-    if (were_used)
+    if (control.hotplug_events_ended())
         qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
+}
+
+void SM_A::set_service_build(bool service_build_)
+{
+    service_build = service_build_;
 }
 
 bool SM_A::pause_unless_stopping(int cadence_ms, Wake wake)
 {
-    QElapsedTimer paused;
-    paused.start();
-    QMutexLocker lock(&mutex);
-    while (!stopping && !pacing.scan_due() && !(wake == Wake::ForScanOrCommand && command != None)) {
-        // Asked again after every wake-up: events that end bring the fixed pause back.
-        const qint64 left_ms = pacing.pause_ms(cadence_ms) - paused.elapsed();
-        if (left_ms <= 0 || !wake_up.wait(&mutex, QDeadlineTimer(left_ms)))
-            break;
-    }
-    return !stopping;
+    return control.pause(cadence_ms, wake == Wake::ForScanOrCommand);
 }
 
 DFU::ScanResult SM_A::run_scan()
 {
-    {
-        QMutexLocker lock(&mutex);
-        pacing.scan_started();
-    }
-    const DFU::ScanResult result = DFU::make_scan();
+    control.scan_started();
+    const DFU::ScanResult result = link->scan();
     QStringList serials;
     for (DFU::DeviceItem const& device : result.devices)
         serials << device.serial;
-    bool events_missed = false;
-    {
-        QMutexLocker lock(&mutex);
-        // A monotonic clock: a change of the wall clock must not look like a late event.
-        events_missed = pacing.scan_finished(serials, QDeadlineTimer::current().deadline());
-    }
-    if (events_missed)
+    // A monotonic clock: a change of the wall clock must not look like a late event.
+    if (control.scan_finished(serials, QDeadlineTimer::current().deadline()))
         qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
     return result;
 }
 
 SM_A::Command SM_A::end_connection()
 {
-    QMutexLocker lock(&mutex);
-    const Command discarded = command;
-    command = None;
-    current_connection = 0;
-    return discarded;
+    return Command(control.end_connection());
 }
 
 void SM_A::report_discarded(Command discarded, char const* reason)
@@ -199,11 +132,7 @@ void SM_A::report_discarded(Command discarded, char const* reason)
 
 SM_A::Command SM_A::take_command(bool* for_current_connection)
 {
-    QMutexLocker lock(&mutex);
-    const Command taken = command;
-    command = None;
-    *for_current_connection = current_connection != 0 && command_connection == current_connection;
-    return taken;
+    return Command(control.take_command(for_current_connection));
 }
 
 DFU::ScanResult SM_A::scan()
@@ -225,6 +154,11 @@ void SM_A::report_problem(DFU::DeviceProblem problem)
 }
 
 void SM_A::run()
+{
+    run_steps();
+}
+
+void SM_A::run_steps()
 {
     Step step = Step::A0;
     while (step != Step::End) {
@@ -257,10 +191,11 @@ SM_A::Step SM_A::step_A1()
         return Step::End;
     device_info = DFU::DeviceInfo();
     emit sig_NoDevConn();
-    if (first_pass_done.exchange(true)) {
+    if (first_pass_done) {
         if (!pause_unless_stopping(rescan_delay_ms))
             return Step::End;
     }
+    first_pass_done = true;
     return Step::A2;
 }
 
@@ -284,7 +219,7 @@ SM_A::Step SM_A::step_A2()
     // reset; the record must not keep what the earlier device left in it (a failed read
     // leaves it untouched, and a firmware of another product leaves FW_revision as it was).
     device_info = DFU::DeviceInfo();
-    const DFU::CommandResult result = DFU::read_device_info(&device, &device_info, service_build);
+    const DFU::CommandResult result = link->read_identity(device, &device_info, service_build);
     if (result.exit_code != 0) {
         // A device that another program holds is listed, but its interface cannot be
         // claimed. The scan logs what it finds; this is found here.
@@ -297,10 +232,7 @@ SM_A::Step SM_A::step_A2()
     }
     report_problem(DFU::DeviceProblem::none);
     const quint64 connection_number = ++last_connection_number;
-    {
-        QMutexLocker lock(&mutex);
-        current_connection = connection_number;
-    }
+    control.begin_connection(connection_number);
     emit sig_DevConn(device_info, connection_number);
     return Step::A4;
 }
@@ -334,7 +266,7 @@ SM_A::Step SM_A::step_A5()
     // the command was taken or during this scan wins: nothing is written.
     const DFU::ScanResult listed = scan();
     const bool still_connected = is_single_device(listed) && listed.devices.first().serial == current_serial;
-    if (!still_connected || !begin_download()) {
+    if (!still_connected || !control.begin_download()) {
         if (is_stopping()) {
             qInfo() << "SM_A: Download not started: a stop was requested";
             return Step::End;
@@ -343,8 +275,8 @@ SM_A::Step SM_A::step_A5()
         return Step::A0;
     }
     emit sig_FwDownloading();
-    DFU::download_FW_to_device(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
-    end_download();
+    link->download(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
+    control.end_download();
     emit sig_FwDownloaded();
     return Step::A0;
 }
@@ -353,8 +285,9 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file, current_serial,
-                                       [this](int percent) { emit sig_progress(percent); })) {
+    if (link->read_back_and_compare(bin_file, uploaded_file, current_serial,
+                                    [this](int percent) { emit sig_progress(percent); })
+        == DFU::Verification::matches) {
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
     } else {
@@ -385,8 +318,8 @@ SM_A::Step SM_A::step_A7()
 void SM_A::enable_debug_output()
 {
     qInfo() << "SM_A: Adding connections to show debug output (state transitions)";
-    auto trace = [](QString const& name, int repeat_flag) {
-        return [name, repeat_flag]() {
+    auto trace = [this](QString const& name, int repeat_flag) {
+        return [this, name, repeat_flag]() {
             if (!(last_trace_flag != 0 && is_poll_trace(name)))
                 qDebug().noquote() << QStringLiteral("SM_A: /sig_") + name;
             last_trace_flag = repeat_flag;

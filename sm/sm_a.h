@@ -2,14 +2,16 @@
 #pragma once
 
 #include "dfu/device_info.h"
+#include "dfu/device_link.h"
 #include "sm/device_info_metatype.h"
-#include "sm/scan_pacing.h"
+#include "sm/worker_control.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
 
 class SM_A : public QThread {
     Q_OBJECT
@@ -18,7 +20,11 @@ public:
     enum Command : int { None = 0, Download = 1, UploadVerify = 2 };
     Q_ENUM(Command)
 
+    // A worker over the default link (the process's dfu-util command table).
     SM_A(QString dfu_file, QString bin_file, QString uploaded_file, QObject* parent);
+    // A worker over a link of its own, which it keeps until it is deleted.
+    SM_A(std::unique_ptr<DFU::DeviceLink> link, QString dfu_file, QString bin_file, QString uploaded_file,
+         QObject* parent);
     ~SM_A() override;
 
     // A command given without a connection number is meant for the device that the
@@ -30,8 +36,7 @@ public:
 
     // Ends the loop soon from every step; ends hanging read-only dfu-util runs, but
     // lets a running download finish. Returns whether a download is running: if not,
-    // none will start any more, since the worker checks the stop request under the same
-    // lock when it is about to start one.
+    // none will start any more (see WorkerControl).
     bool do_stop();
     bool is_stopping();
     // Whether the worker is writing firmware to a device: the one answer to that question.
@@ -46,18 +51,17 @@ public:
     void hotplug_event();
     void hotplug_events_ended();
 
-    DFU::DeviceInfo device_info;
-    QString dfu_file;
-    QString bin_file;
-    QString uploaded_file;
-    QString current_serial;
-    Command command = None;
+    // A service build may upgrade a device with a blank OTP area (set before the thread starts).
+    void set_service_build(bool service_build);
+
+    // Runs the steps in the calling thread until a stop; run() does this in the worker's
+    // own thread. With a scripted link, tests follow the steps one by one.
+    void run_steps();
+
+    // Pauses of the loop: before a rescan, and between polls of a known device (written
+    // before the thread starts).
     int rescan_delay_ms = 200;
     int poll_interval_ms = 200;
-    bool stopping = false;
-    QMutex mutex;
-    // A service build may upgrade a device with a blank OTP area (set before the thread starts).
-    bool service_build = false;
 
 signals:
     void sig_NoDevConn();
@@ -118,18 +122,24 @@ private:
     void report_discarded(Command discarded, char const* reason);
     // Takes the pending command and tells whether it was given for the current connection.
     Command take_command(bool* for_current_connection);
-    // Marks the download as running unless a stop came first; false: do not write.
-    bool begin_download();
-    void end_download();
 
-    // Guarded by `mutex`, like `command` and `stopping`.
-    QWaitCondition wake_up;
-    quint64 command_connection = 0;
-    quint64 current_connection = 0;
-    bool downloading = false;
-    ScanPacing pacing;
+    std::unique_ptr<DFU::DeviceLink> owned_link;
+    DFU::DeviceLink* link = nullptr;
+    // What the worker shares with the commanding thread.
+    WorkerControl control;
 
     // Only the worker thread touches these.
+    DFU::DeviceInfo device_info;
+    QString dfu_file;
+    QString bin_file;
+    QString uploaded_file;
+    QString current_serial;
+    bool service_build = false;
+    // The very first pass of the loop scans without the rescan delay.
+    bool first_pass_done = false;
     quint64 last_connection_number = 0;
     DFU::DeviceProblem reported_problem = DFU::DeviceProblem::none;
+    // Repeat flag of the signal that the debug trace logged last; the trace runs in the
+    // emitting thread.
+    std::atomic<int> last_trace_flag{0};
 };

@@ -1,0 +1,73 @@
+// WorkerControl: everything the device worker shares with the thread that commands it, under one lock.
+#pragma once
+
+#include "sm/scan_pacing.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <QWaitCondition>
+#include <QtGlobal>
+
+// The worker thread runs devices; another thread (the window's, the command line's main
+// thread) gives it commands, asks it to stop, and hands on hotplug events. This is all
+// they share, and the one place that decides what may happen when they meet:
+//
+// - a stop request and the start of a download are decided under one lock: once
+//   request_stop() has answered that no download runs, none will start (begin_download()
+//   refuses), and a download that began before it is finished, never cut short;
+// - a command belongs to the connection it was given for, and never outlives it;
+// - every change the worker may be waiting for wakes it at once.
+//
+// Commands are the worker's own numbers; 0 is none. The lock is held only for single
+// reads and writes and while pausing, never across a device operation or a signal.
+class WorkerControl {
+public:
+    static constexpr int no_command = 0;
+
+    // Commanding side, any thread.
+
+    // A command for connection `connection`: carried out only while that connection lasts.
+    void set_command(int command, quint64 connection);
+    // A command for whatever connection the worker last began.
+    void set_command_for_current_connection(int command);
+    int command() const;
+    // Asks the worker to stop: true when a download is running, which is then finished
+    // first; false means that no download runs and none will start.
+    bool request_stop();
+    bool stopping() const;
+    bool downloading() const;
+    void use_hotplug_events();
+    void hotplug_event();
+    // No more events will come; true when they were relied on until now.
+    bool hotplug_events_ended();
+
+    // Worker side.
+
+    // Waits up to `cadence_ms` (longer while hotplug events are relied on, but never longer
+    // than `at_most_ms` when that is not negative), less when a stop is requested, a hotplug
+    // event makes a scan due or, with `wake_for_command`, a command is pending. False when
+    // stopping.
+    bool pause(int cadence_ms, bool wake_for_command, qint64 at_most_ms = -1);
+    void scan_started();
+    // True when this scan shows that hotplug events are being missed.
+    bool scan_finished(QStringList const& serials, qint64 now_ms);
+    // A device was read and announced as connection `number`.
+    void begin_connection(quint64 number);
+    // The connection ended: its pending command is dropped and returned.
+    int end_connection();
+    // Takes the pending command; tells whether it was given for the current connection.
+    int take_command(bool* for_current_connection);
+    // Marks a download as running unless a stop came first; false: do not write.
+    bool begin_download();
+    void end_download();
+
+private:
+    mutable QMutex mutex_;
+    QWaitCondition wake_up_;
+    int command_ = no_command;
+    quint64 command_connection_ = 0;
+    quint64 current_connection_ = 0;
+    bool stopping_ = false;
+    bool downloading_ = false;
+    ScanPacing pacing_;
+};
