@@ -1,7 +1,6 @@
 // The device worker against the simulated dfu-util: its signal sequences, its commands and its stop.
 #include "device/fw_info.h"
-#include "dfu/command.h"
-#include "child_row.h"
+#include "dfu/dfu_util_link.h"
 #include "log_capture.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
@@ -28,9 +27,6 @@ constexpr int long_pause_ms = 60000;
 constexpr int stop_bound_ms = 5000;
 constexpr int download_stop_bound_ms = 30000;
 constexpr int sequence_timeout_ms = 20000;
-constexpr int child_timeout_ms = 90000;
-
-const char* const stop_child_variable = "VANTREL_TEST_SM_A_STOP_CHILD";
 
 // Every worker signal by name, in the order the worker thread emitted them.
 class Recorder {
@@ -141,10 +137,19 @@ class TestSmA : public QObject {
     QTemporaryDir work_dir_;
     std::unique_ptr<SM_A> worker_;
     std::unique_ptr<Recorder> recorder_;
+    // The worker's own link to the simulated dfu-util: its table may be changed before
+    // the worker starts, and a stop cancels its reads only.
+    DFU::DfuUtilLink* link_ = nullptr;
 
     void use_configuration(char const* name)
     {
         QCOMPARE(simulator::sim_setup_prepared_config(QLatin1String(name)), 0);
+    }
+
+    // A configuration with modifiers, in one step.
+    static int configure(QStringList const& configuration)
+    {
+        return simulator::make_link(simulator::fast_progress)->run_command(DFU::setup_prepared_config, configuration).exit_code;
     }
 
     // A worker and its recorder, not yet started, with the simulator in `configuration`.
@@ -158,7 +163,9 @@ class TestSmA : public QObject {
 
     void make_worker(int rescan_ms, int poll_ms, bool hotplug)
     {
-        worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
+        auto link = simulator::make_link(simulator::fast_progress);
+        link_ = link.get();
+        worker_.reset(new SM_A(std::move(link), QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
         worker_->rescan_delay_ms = rescan_ms;
         worker_->poll_interval_ms = poll_ms;
@@ -207,7 +214,6 @@ private slots:
         QVERIFY(state_dir_.isValid());
         QVERIFY(work_dir_.isValid());
         qputenv("VANTREL_SIMULATOR_STATE_DIR", QFile::encodeName(state_dir_.path()));
-        simulator::setup_for_simulated_dfu_util(simulator::fast_progress);
         QVERIFY(!carried_revision().isEmpty());
     }
 
@@ -281,9 +287,7 @@ private slots:
     // the download and the read-back report their progress as one rising run each.
     void problems_and_progress_are_reported()
     {
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("older-revision"), QStringLiteral("open=denied")})
-                     .exit_code,
-                 0);
+        QCOMPARE(configure({QStringLiteral("older-revision"), QStringLiteral("open=denied")}), 0);
         make_worker(short_pause_ms);
         QList<int> problems;
         QList<int> percents;
@@ -399,9 +403,6 @@ private slots:
 
         make_worker(qPrintable(configuration));
         worker_->enable_debug_output();
-        // The last repeat flag is shared by every worker of the process: start each case
-        // after a signal that is not one of the poll loop's.
-        emit worker_->sig_FwDownloaded();
         if (command != SM_A::None) {
             // Given as the device is reported, so that the next A4 takes it.
             SM_A* worker = worker_.get();
@@ -469,8 +470,8 @@ private slots:
     }
 
     // The pause waited in lasts a minute, so what happens within the sequence timeout was
-    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 pause. (The
-    // first pass of the process, which skips A1's pause, was taken by earlier cases.)
+    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 pause (the
+    // worker's first pass skips A1's pause: the event comes with the second).
     void wakes_at_once_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -531,10 +532,7 @@ private slots:
         start_worker("carried-revision");
         QVERIFY(reaches(QStringLiteral("DevConn")));
         // The configuration changes in one step: no listing in between shows no device.
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config,
-                                  {QStringLiteral("firmware-of-other-product"), QStringLiteral("serial=2059386B4E31")})
-                     .exit_code,
-                 0);
+        QCOMPARE(configure({QStringLiteral("firmware-of-other-product"), QStringLiteral("serial=2059386B4E31")}), 0);
         QVERIFY(reaches(QStringLiteral("DevConn"), 2));
         worker_.reset();
 
@@ -642,8 +640,7 @@ private slots:
         worker_.reset();
     }
 
-    // Each case runs in a process of its own: a stop ends dfu-util listings and uploads
-    // for the rest of the process.
+    // A stop ends the worker's own dfu-util listings and uploads, nobody else's.
     void stop_ends_worker_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -674,25 +671,21 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, bound_ms);
 
-        if (!ChildRow::in_child(stop_child_variable)) {
-            ChildRow::run(stop_child_variable, child_timeout_ms);
-            return;
-        }
-
+        // A command is given as soon as the device is known; the worker then runs into
+        // the hanging or slow dfu-util run, and the pauses need not be long.
+        make_worker(qPrintable(configuration), command == SM_A::None ? long_pause_ms : short_pause_ms);
         const QString marker = work_dir_.filePath(QStringLiteral("hanging-started"));
         if (!hanging.isEmpty()) {
             const QString program = write_hanging_program(work_dir_);
             QVERIFY(!program.isEmpty());
-            DFU::commands[hanging == QLatin1String("list") ? DFU::list : DFU::upload_FW] = {program, {marker}};
+            link_->commands()[hanging == QLatin1String("list") ? DFU::list : DFU::upload_FW] = {program, {marker}};
         }
         if (command == SM_A::Download) {
             // A download that takes a few seconds, as a real one does.
-            DFU::commands[DFU::download_FW].args.removeAll(QStringLiteral("--fast-progress"));
+            link_->commands()[DFU::download_FW].args.removeAll(QStringLiteral("--fast-progress"));
         }
         LogCapture log;
-        // A command is given as soon as the device is known; the worker then runs into
-        // the hanging or slow dfu-util run, and the pauses need not be long.
-        start_worker(qPrintable(configuration), command == SM_A::None ? long_pause_ms : short_pause_ms);
+        worker_->start();
         if (command != SM_A::None) {
             QVERIFY(reaches(QStringLiteral("DevConn")));
             worker_->set_command(SM_A::Command(command));
@@ -717,8 +710,7 @@ private slots:
     }
 
     // A stop that arrives after the download command was taken, at the scan just before
-    // the write, wins: nothing is erased or written. Last in this file, since the stop
-    // ends read-only runs for the rest of the process.
+    // the write, wins: nothing is erased or written.
     void stop_at_the_scan_before_the_download_writes_nothing()
     {
         start_worker("older-revision");

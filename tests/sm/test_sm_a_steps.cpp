@@ -1,0 +1,191 @@
+// The device worker's steps, run in the test's thread against a scripted link: every signal and every device call, in order.
+#include "fake_device_link.h"
+#include "sm/sm_a.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString no_device_pass = QStringLiteral("A0 A1 NoDevConn A2 scanning scan:-");
+const QString first_read = QStringLiteral("A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A");
+// The script is used up: the worker is stopped at its next scan and ends at A1.
+const QString end_of_script = QStringLiteral("A2 scanning scan:end cancel A0 A1");
+
+QString problem_name(int problem)
+{
+    switch (DFU::DeviceProblem(problem)) {
+    case DFU::DeviceProblem::none: return QStringLiteral("none");
+    case DFU::DeviceProblem::no_access: return QStringLiteral("access");
+    case DFU::DeviceProblem::busy: return QStringLiteral("busy");
+    case DFU::DeviceProblem::several_devices: return QStringLiteral("several");
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestSmASteps : public QObject {
+    Q_OBJECT
+
+    // Every signal of the worker, with the link's calls in between.
+    void record(SM_A* worker, FakeDeviceLink* link, QStringList* trace)
+    {
+        auto add = [worker, trace](auto signal, char const* name) {
+            QObject::connect(worker, signal, [trace, name]() { *trace << QLatin1String(name); });
+        };
+        add(&SM_A::sig_A0_entered, "A0");
+        add(&SM_A::sig_A1_entered, "A1");
+        add(&SM_A::sig_A2_entered, "A2");
+        add(&SM_A::sig_A4_entered, "A4");
+        add(&SM_A::sig_A5_entered, "A5");
+        add(&SM_A::sig_A6_entered, "A6");
+        add(&SM_A::sig_A7_entered, "A7");
+        add(&SM_A::sig_NoDevConn, "NoDevConn");
+        add(&SM_A::sig_scanning, "scanning");
+        add(&SM_A::sig_readingInfo, "readingInfo");
+        add(&SM_A::sig_FwDownloading, "FwDownloading");
+        add(&SM_A::sig_FwDownloaded, "FwDownloaded");
+        add(&SM_A::sig_FwUploading, "FwUploading");
+        add(&SM_A::sig_FwUploadedMatches, "FwUploadedMatches");
+        add(&SM_A::sig_FwUploadedDiffers, "FwUploadedDiffers");
+        QObject::connect(worker, &SM_A::sig_DeviceError, [trace](QString) { *trace << QStringLiteral("DeviceError"); });
+        QObject::connect(worker, &SM_A::sig_DeviceProblem,
+                         [trace](int problem) { *trace << QStringLiteral("Problem:") + problem_name(problem); });
+        QObject::connect(worker, &SM_A::sig_DevConn, [trace](DFU::DeviceInfo info, quint64 number) {
+            *trace << QStringLiteral("DevConn:%1@%2").arg(number).arg(info.FW_revision);
+        });
+        link->on_call = [trace](QString const& call) { *trace << QString(call).replace(QLatin1Char(' '), QLatin1Char(',')); };
+    }
+
+    // "download", "verify@1" (for connection 1), "stop".
+    static std::function<void()> action(SM_A* worker, QStringList* trace, QString const& what)
+    {
+        const QString command = what.section(QLatin1Char('@'), 0, 0);
+        const QString connection = what.section(QLatin1Char('@'), 1);
+        if (command == QLatin1String("stop"))
+            return [worker, trace]() {
+                if (worker->do_stop())
+                    *trace << QStringLiteral("stop:writing");
+            };
+        const SM_A::Command code = command == QLatin1String("download") ? SM_A::Download : SM_A::UploadVerify;
+        if (connection.isEmpty())
+            return [worker, code]() { worker->set_command(code); };
+        return [worker, code, number = connection.toULongLong()]() { worker->set_command(code, number); };
+    }
+
+private slots:
+    void steps_data()
+    {
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("reads");
+        // "N=what": while the N-th device call is answered.
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("read_backs");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("no device: pass after pass")
+            << QStringList{"-", "-"} << QStringList() << QStringList() << QStringList()
+            << QStringList{no_device_pass, no_device_pass, "A0 A1 NoDevConn", end_of_script}.join(' ');
+        QTest::newRow("two devices are none")
+            << QStringList{"A B"} << QStringList() << QStringList() << QStringList()
+            << "A0 A1 NoDevConn A2 scanning scan:A,B A0 A1 NoDevConn " + end_of_script;
+        QTest::newRow("a device is read once, then polled")
+            << QStringList{"A", "A", "A"} << QStringList{"older"} << QStringList() << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:A A4 " + end_of_script;
+        QTest::newRow("a failed read waits in A7 until the device goes")
+            << QStringList{"A", "A", "A", "-"} << QStringList{"fail"} << QStringList() << QStringList()
+            << first_read + " DeviceError A7 scanning scan:A scan:A scan:- A0 A1 NoDevConn " + end_of_script;
+        QTest::newRow("a device held by another program is told and read again")
+            << QStringList{"A", "A"} << QStringList{"busy", "older"} << QStringList() << QStringList()
+            << first_read + " Problem:busy DeviceError A7 scanning A0 A1 NoDevConn A2 scanning scan:A readingInfo "
+                            "NoDevConn read:A Problem:none DevConn:1@3.1.0 A4 " + end_of_script;
+        QTest::newRow("no permission is told, and told over once the device can be used")
+            << QStringList{"!access", "A"} << QStringList{"older"} << QStringList() << QStringList()
+            << "A0 A1 NoDevConn A2 scanning scan:!access Problem:access " + first_read
+                   + " Problem:none DevConn:1@3.1.0 A4 " + end_of_script;
+        QTest::newRow("download, then the device is read again as new")
+            << QStringList{"A", "A", "A", "-", "A"} << QStringList{"older", "current"} << QStringList{"3=download"}
+            << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A FwDownloaded "
+                 + no_device_pass + " " + first_read + " DevConn:2@3.2.0 A4 " + end_of_script;
+        QTest::newRow("a device replaced before the write is not written")
+            << QStringList{"A", "A", "B"} << QStringList{"older"} << QStringList{"3=download"} << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:B A0 A1 NoDevConn " + end_of_script;
+        QTest::newRow("a stop at the scan before the write writes nothing")
+            << QStringList{"A", "A", "A"} << QStringList{"older"} << QStringList{"3=download", "4=stop"}
+            << QStringList() << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A cancel";
+        QTest::newRow("a stop during the write lets it finish, then ends")
+            << QStringList{"A", "A", "A"} << QStringList{"older"} << QStringList{"3=download", "5=stop"}
+            << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A cancel "
+                            "stop:writing FwDownloaded A0 A1";
+        QTest::newRow("verification that matches")
+            << QStringList{"A", "A", "A"} << QStringList{"current"} << QStringList{"3=verify"}
+            << QStringList{"matches"}
+            << first_read + " DevConn:1@3.2.0 A4 A2 scanning scan:A A4 A6 FwUploading read-back:A FwUploadedMatches "
+                            "A2 scanning scan:A A4 " + end_of_script;
+        QTest::newRow("a read-back that fails is told as differing")
+            << QStringList{"A", "A"} << QStringList{"current"} << QStringList{"3=verify"}
+            << QStringList{"read_failed"}
+            << first_read + " DevConn:1@3.2.0 A4 A2 scanning scan:A A4 A6 FwUploading read-back:A FwUploadedDiffers "
+                 + end_of_script;
+        QTest::newRow("a command for an earlier connection is dropped and the device announced again")
+            << QStringList{"A", "-", "A", "A", "A"} << QStringList{"older", "older", "older"}
+            << QStringList{"6=verify@1"} << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:- A0 A1 NoDevConn A2 scanning scan:A readingInfo "
+                            "NoDevConn read:A DevConn:2@3.1.0 A4 A2 scanning scan:A A4 FwUploadedDiffers A0 A1 "
+                            "NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A DevConn:3@3.1.0 A4 "
+                 + end_of_script;
+        QTest::newRow("the command of a device that went is dropped with it")
+            << QStringList{"A", "A", "-", "A"} << QStringList{"older", "older"} << QStringList{"4=verify"}
+            << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:- A0 FwUploadedDiffers A1 "
+                            "NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A DevConn:2@3.1.0 A4 "
+                 + end_of_script;
+        QTest::newRow("a device that takes another's place is read afresh; the command ends with the first")
+            << QStringList{"A", "A", "B"} << QStringList{"older", "current"} << QStringList{"4=verify"}
+            << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:B readingInfo "
+                            "FwUploadedDiffers NoDevConn read:B DevConn:2@3.2.0 A4 " + end_of_script;
+        QTest::newRow("a stop ends A7") << QStringList{"A", "A"} << QStringList{"fail"} << QStringList{"3=stop"}
+                                        << QStringList()
+                                        << first_read + " DeviceError A7 scanning scan:A cancel";
+        QTest::newRow("a stop ends A4 before its pause") << QStringList{"A"} << QStringList{"older"}
+                                                         << QStringList{"2=stop"} << QStringList()
+                                                         << first_read + " cancel DevConn:1@3.1.0 A4";
+    }
+
+    void steps()
+    {
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, reads);
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, read_backs);
+        QFETCH(QString, expected);
+
+        auto owned = std::make_unique<FakeDeviceLink>();
+        FakeDeviceLink* link = owned.get();
+        SM_A worker(std::move(owned), QString(), QStringLiteral("image"), QStringLiteral("read-back"), nullptr);
+        worker.rescan_delay_ms = 0;
+        worker.poll_interval_ms = 0;
+        QStringList trace;
+        record(&worker, link, &trace);
+        link->scans = scans;
+        link->reads = reads;
+        link->read_backs = read_backs;
+        for (QString const& entry : actions)
+            link->actions.insert(entry.section(QLatin1Char('='), 0, 0).toInt(),
+                                 action(&worker, &trace, entry.section(QLatin1Char('='), 1)));
+        link->on_script_end = [&worker]() { worker.do_stop(); };
+
+        worker.run_steps();
+        QCOMPARE(trace.join(QLatin1Char(' ')), expected);
+        QVERIFY(!worker.download_running());
+        QCOMPARE(worker.get_command(), SM_A::None);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSmASteps)
+#include "test_sm_a_steps.moc"
