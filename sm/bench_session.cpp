@@ -120,6 +120,9 @@ BenchOutcome BenchSession::read_back(BenchOutcome outcome)
     switch (outcome.verification) {
     case DFU::Verification::matches:
         outcome.result = outcome.written ? BenchResult::upgraded : BenchResult::current;
+        // Verified as it was: its revision is the one it had.
+        if (!outcome.written)
+            outcome.revision_after = outcome.device.revision;
         break;
     case DFU::Verification::differs:
     case DFU::Verification::read_failed: outcome.result = BenchResult::differs; break;
