@@ -2,7 +2,8 @@
 # Builds the Debian package from a build tree, checks its files and metadata with the
 # distribution's validators, and starts the program unpacked from it with the simulated
 # device until the carried firmware is announced; it must then end cleanly on SIGTERM and
-# leave no working directory behind.
+# leave no working directory behind. The command line unpacked with it lists the simulated
+# device without a display.
 #   check_package.sh BUILD_DIR VERSION EXPECTED_FILES
 set -euo pipefail
 
@@ -85,6 +86,14 @@ wait_for_line '^Starting sm_A'
 grep -qF "\"$root/usr/share/$package_name/simulator/dfu-util_simulator.sh\"" "$work/stderr.log" \
     || fail "the installed simulator was not used"
 ! grep -q 'Failed to start' "$work/stderr.log" || fail "a simulated dfu-util run could not start"
+
+echo "== installed command line"
+cli=$root/usr/bin/vantrel-upgrade-cli
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY "$cli" --version) == "vantrel-upgrade-cli $version" ]] || fail "cli --version"
+listed=$(env -u DISPLAY -u WAYLAND_DISPLAY "$cli" -s list --json 2>"$work/cli-stderr.log") \
+    || fail "cli -s list failed: $(cat "$work/cli-stderr.log")"
+grep -q '"verdict":' <<<"$listed" || fail "cli -s list printed no device: $listed"
+bash -n "$root/usr/share/bash-completion/completions/vantrel-upgrade-cli" || fail "bash completion"
 
 kill -TERM "$tool_pid"
 waited=0
