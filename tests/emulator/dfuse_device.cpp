@@ -249,9 +249,15 @@ ControlResult DfuseDevice::get_status()
 {
     QByteArray answer(6, '\0');
     if (dfu_state_ == dfu_dnload_sync) {
+        const bool writes_flash = !pending_is_command_ && alt_ == flash_alt;
         run_pending_download();
         dfu_state_ = dfu_dnbusy;
-        answer[1] = char(busy_poll_timeout_ms);
+        const int slow_ms = state_.faults().slow_write_ms;
+        const int busy_ms = writes_flash && slow_ms > 0 ? slow_ms : busy_poll_timeout_ms;
+        // bwPollTimeout: three bytes, least significant first.
+        answer[1] = char(busy_ms & 0xFF);
+        answer[2] = char((busy_ms >> 8) & 0xFF);
+        answer[3] = char((busy_ms >> 16) & 0xFF);
     } else if (dfu_state_ == dfu_dnbusy) {
         if (pending_result_ == status_ok) {
             dfu_state_ = dfu_dnload_idle;

@@ -31,6 +31,7 @@ const char scenario_setup_usage[] =
     "  --reattach-flash FILE      and then holds this image at 0x08000000\n"
     "  --fault SPEC               write-error-block=K, vanish-at-block=K (K: 2048-byte block\n"
     "                             from the start of flash), vanish-at-leave, otp-read-error,\n"
+    "                             slow-write-ms=N (each flash block keeps it busy N ms),\n"
     "                             none (clears all faults); may be repeated\n"
     "  --second-device yes|no     a DFU device of another vendor attached as well\n"
     "  --clear-log                empty the device's log\n";

@@ -320,8 +320,12 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("none") << QStringList{"none"} << QString() << true;
         QTest::newRow("all") << QStringList{"write-error-block=7", "vanish-at-block=0x10", "vanish-at-leave",
-                                            "otp-read-error"}
-                             << "write-error-block=7\nvanish-at-block=16\nvanish-at-leave\notp-read-error\n" << true;
+                                            "otp-read-error", "slow-write-ms=250"}
+                             << "write-error-block=7\nvanish-at-block=16\nvanish-at-leave\notp-read-error\n"
+                                "slow-write-ms=250\n"
+                             << true;
+        QTest::newRow("busy longer than a status can say")
+            << QStringList{"slow-write-ms=16777216"} << QString() << false;
         QTest::newRow("none clears") << QStringList{"otp-read-error", "none"} << QString() << true;
         QTest::newRow("negative block") << QStringList{"write-error-block=-1"} << QString() << false;
         QTest::newRow("not a number") << QStringList{"vanish-at-block=x"} << QString() << false;

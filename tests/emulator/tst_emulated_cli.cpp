@@ -1,0 +1,181 @@
+// vantrel-upgrade-cli in real-device mode under the harness, without a display: the carried dfu-util writes
+// the emulated bootloader, a second vendor's DFU device beside it is refused, and Ctrl-C during the write
+// lets the whole image be written.
+#include "scenario_setup.h"
+#include "state_folder.h"
+#include "usb_identity.h"
+
+#include "device/fw_info.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace Emulator;
+
+namespace {
+
+constexpr int run_timeout_ms = 180000;
+// Long enough for the tool to look for the device at least once while it is away.
+constexpr int reattach_ms = 1500;
+// Each flash block keeps the device busy this long: the write lasts seconds, so that a
+// signal sent once it has begun comes while it runs.
+constexpr int slow_block_ms = 250;
+
+QByteArray read_file(QString const& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestEmulatedCli : public QObject {
+    Q_OBJECT
+
+    QByteArray carried_;
+    Device::FW_Info carried_info_;
+    QTemporaryDir dir_;
+
+    QString state_dir() const { return dir_.filePath(QStringLiteral("device")); }
+    QString tmp_dir() const { return dir_.filePath(QStringLiteral("tmp")); }
+    StateFolder state() const { return StateFolder(state_dir()); }
+
+    // A device of the carried product with an old revision, and `more` set-up options.
+    void set_up_device(QStringList const& more)
+    {
+        QString error;
+        const QString product = QString::number(carried_info_.product.raw_type);
+        QVERIFY2(apply_scenario_setup(state(),
+                                      QStringList{"--reset", "--otp-product", product, "--flash-product", product,
+                                                  "--flash-revision", "0.0.1-old", "--reattach-after-ms",
+                                                  QString::number(reattach_ms)}
+                                          + more,
+                                      &error),
+                 qPrintable(error));
+    }
+
+    // The command line under the harness, in a session of its own (as a shell's job), with
+    // no display and a temporary folder of the test's own.
+    void start(QProcess& tool, QStringList const& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (char const* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("TMPDIR"), tmp_dir());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("setsid"),
+                   QStringList{QStringLiteral(DFUSE_EMULATOR), QStringLiteral("run"), state_dir(), QStringLiteral("--"),
+                               QStringLiteral(UPGRADE_CLI)}
+                       + arguments);
+        QVERIFY(tool.waitForStarted());
+    }
+
+    QByteArray flash() const { return state().load_memory(stm32_dfuse_bootloader({}).alts[flash_alt].region); }
+
+    QStringList left_behind() const
+    {
+        return QDir(tmp_dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("tmp")));
+        carried_ = read_file(QStringLiteral(CARRIED_FIRMWARE));
+        carried_info_ = Device::make_FW_Info(carried_);
+        QVERIFY(carried_info_.valid);
+        // Can umockdev emulate a device here at all?
+        set_up_device({});
+        QProcess probe;
+        probe.start(QStringLiteral(DFUSE_EMULATOR), {QStringLiteral("run"), state_dir(), QStringLiteral("--"),
+                                                     QStringLiteral(CARRIED_DFU_UTIL), QStringLiteral("-l")});
+        probe.waitForFinished(60000);
+        if (!probe.readAllStandardOutput().contains("Found DFU: [0483:df11]"))
+            QSKIP("umockdev cannot emulate a USB device here");
+    }
+
+    // One device: written by the carried dfu-util, back after its restart, read back,
+    // verified; with another vendor's DFU device beside it, that one is refused and the
+    // status says so.
+    void upgrade_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("one device") << QStringList() << QStringList{"upgrade", "--json"} << 0
+                                    << QStringList{"upgraded"};
+        QTest::newRow("--all with another vendor's device")
+            << QStringList{"--second-device", "yes"} << QStringList{"upgrade", "--all", "--json"} << 3
+            << QStringList{"upgraded", "refused"};
+    }
+
+    void upgrade()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exit_code);
+        QFETCH(QStringList, results);
+
+        set_up_device(setup);
+        const QString serial = state().serial();
+        QProcess tool;
+        start(tool, arguments);
+        QVERIFY(tool.waitForFinished(run_timeout_ms));
+        const QByteArray errors = tool.readAllStandardError();
+        QVERIFY2(tool.exitCode() == exit_code, errors.constData());
+
+        QStringList seen;
+        QJsonObject ours;
+        for (QByteArray const& line : tool.readAllStandardOutput().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            seen << object.value(QStringLiteral("result")).toString();
+            if (object.value(QStringLiteral("serial")).toString() == serial)
+                ours = object;
+        }
+        QCOMPARE(seen, results);
+        QCOMPARE(ours.value(QStringLiteral("revision_before")).toString(), QStringLiteral("0.0.1-old"));
+        QCOMPARE(ours.value(QStringLiteral("revision_after")).toString(), carried_info_.revision);
+        QVERIFY(flash().left(carried_.size()) == carried_);
+        QCOMPARE(state().log_lines_starting(QStringLiteral("write ")).size(), (carried_.size() + 2047) / 2048);
+        QCOMPARE(state().log_lines_starting(QStringLiteral("leave")).size(), 1);
+        QCOMPARE(left_behind(), QStringList());
+    }
+
+    // Ctrl-C in the terminal signals the whole process group, harness and tool; dfu-util
+    // runs in a group of its own and writes on. The tool finishes nothing else and ends
+    // with a status that says the device is not verified.
+    void ctrl_c_during_the_write()
+    {
+        set_up_device({"--fault", QStringLiteral("slow-write-ms=%1").arg(slow_block_ms)});
+        QProcess tool;
+        start(tool, {"upgrade"});
+        QTRY_VERIFY_WITH_TIMEOUT(!state().log_lines_starting(QStringLiteral("write ")).isEmpty(), run_timeout_ms);
+        QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
+        QVERIFY(tool.waitForFinished(run_timeout_ms));
+        const QByteArray errors = tool.readAllStandardError();
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 6, errors.constData());
+        QVERIFY2(errors.contains("Interrupted: the write under way is finished first"), errors.constData());
+
+        QVERIFY(flash().left(carried_.size()) == carried_);
+        QCOMPARE(state().log_lines_starting(QStringLiteral("write ")).size(), (carried_.size() + 2047) / 2048);
+        QCOMPARE(state().log_lines_starting(QStringLiteral("leave")).size(), 1);
+        // Nothing is started after the write: no read of the device once it was written.
+        const QStringList log = state().log();
+        const int leave_at = log.indexOf(QStringLiteral("leave"));
+        QCOMPARE(log.mid(leave_at).filter(QRegularExpression(QStringLiteral("^read "))), QStringList());
+        QCOMPARE(left_behind(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmulatedCli)
+#include "tst_emulated_cli.moc"
