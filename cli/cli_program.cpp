@@ -141,6 +141,8 @@ int run_upgrade_cli(int argc, char** argv)
         status = run_cli_command(options, session, control, output, report.isOpen() ? &report : nullptr);
     }));
     QObject::connect(worker.get(), &QThread::finished, &app, &QCoreApplication::quit);
+    // A signal that came during start-up is taken now, so that it wins over any write.
+    QCoreApplication::processEvents();
     worker->start();
     QCoreApplication::exec();
     worker->wait();
