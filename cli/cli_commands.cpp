@@ -103,7 +103,7 @@ int work_devices(CliOptions const& options, BenchSession& session, WorkerControl
         // Nothing was done to it: the run ends as interrupted before a write.
         if (outcome.interrupted && !outcome.written)
             return ExitStatus::interrupted;
-        output.ended(outcome);
+        output.device_done(outcome);
         highest = std::max(highest, exit_status_of(outcome.result));
         // Its write was finished; nothing more is started.
         if (outcome.interrupted)
@@ -117,7 +117,7 @@ int watch_devices(CliOptions const& options, BenchSession& session, CliOutput& o
     output.say(Cli::tr("Watching for devices; each one plugged in is upgraded. Stop with Ctrl-C."));
     int highest = ExitStatus::verified;
     session.watch(options.timeout_s * ms_per_s, [&](BenchOutcome const& outcome) {
-        output.ended(outcome);
+        output.device_done(outcome);
         if (report) {
             report->write(CliOutput::outcome_json(outcome) + '\n');
             report->flush();

@@ -116,7 +116,7 @@ void CliOutput::listed(BenchDevice const& device)
     }
 }
 
-void CliOutput::ended(BenchOutcome const& outcome)
+void CliOutput::device_done(BenchOutcome const& outcome)
 {
     QMutexLocker lock(&mutex_);
     write_human(Cli::tr("%1: %2 (%3 s)")

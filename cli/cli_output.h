@@ -22,7 +22,7 @@ public:
     // A device of `list`.
     void listed(BenchDevice const& device);
     // How the work on a device of upgrade, verify or watch ended.
-    void ended(BenchOutcome const& outcome);
+    void device_done(BenchOutcome const& outcome);
 
     // The JSON objects, one line each without the line feed.
     static QByteArray listed_json(BenchDevice const& device);

@@ -1,7 +1,6 @@
 // vantrel-upgrade-cli from start to end: options, the carried files, the device link, the command in a thread of its own.
 #include "cli/cli_program.h"
 
-#include "app/termination_signals.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
@@ -12,6 +11,7 @@
 #include "dfu/operations.h"
 #include "files/files.h"
 #include "files/support_misc.h"
+#include "files/termination_signals.h"
 #include "hotplug/usb_hotplug_monitor.h"
 #include "simulator/simulator.h"
 #include "version.h"

@@ -1,5 +1,5 @@
 // Self-pipe from the SIGINT/SIGTERM handler to the event loop.
-#include "app/termination_signals.h"
+#include "files/termination_signals.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM end the program in order, as closing the window does; the command line uses the same.
+// SIGINT and SIGTERM end the program in order, so that its working directory goes with it; both front ends use this.
 #pragma once
 
 #include <functional>
