@@ -123,7 +123,7 @@ private slots:
             << 0 << written_and_back + " verifying:A:100%" << "A upgraded written 3.2.0";
         QTest::newRow("carried revision: verified, not written")
             << "upgrade" << QStringList{"A"} << QStringList{"current"} << none << none << wait_long_ms << 0
-            << "scan:A read:A verifying:A read-back:A verifying:A:100%" << "A current";
+            << "scan:A read:A verifying:A read-back:A verifying:A:100%" << "A current 3.2.0";
         QTest::newRow("another product: refused, left alone")
             << "upgrade" << QStringList{"A"} << QStringList{"other"} << none << none << wait_long_ms << 0
             << "scan:A read:A" << "A refused";
@@ -215,7 +215,7 @@ private slots:
         link_->on_script_end = [this]() { control_->request_stop(); };
         QStringList outcomes;
         session().watch(wait_long_ms, [&outcomes](BenchOutcome const& outcome) { outcomes << describe(outcome); });
-        QCOMPARE(outcomes, (QStringList{"A upgraded written 3.2.0", "UNKNOWN refused", "A current"}));
+        QCOMPARE(outcomes, (QStringList{"A upgraded written 3.2.0", "UNKNOWN refused", "A current 3.2.0"}));
         QCOMPARE(link_->calls, (QStringList{"scan:A", "read:A", "download:A", "scan:A", "read:A", "read-back:A", "scan:A",
                                            "scan:A +1209:70b1", "scan:-", "scan:A", "read:A", "read-back:A", "scan:end"}));
     }
