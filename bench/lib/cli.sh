@@ -17,28 +17,7 @@ readonly CLI_NO_DEVICE="No DFU device is connected."
 # Figures are the least of a few samples: a dfu-util run in flight adds its pipes for a moment.
 readonly RESOURCE_SAMPLES=5
 
-BUS_ENV=()
-# serve_bus STATE_DIR: serves the emulated bus in the background; sets BUS_ENV.
-serve_bus() {
-    local line
-    coproc SERVED_BUS { "$EMULATOR" serve "$1" 2>"$1.serve.stderr"; }
-    BUS_ENV=()
-    while IFS= read -r -u "${SERVED_BUS[0]}" line; do
-        [[ $line == ready ]] && break
-        BUS_ENV+=("$line")
-    done
-    ((${#BUS_ENV[@]} == 2)) || die "the emulator did not serve its bus: $(cat "$1.serve.stderr")"
-}
-
-end_bus() {
-    eval "exec ${SERVED_BUS[1]}>&-"
-    wait "$SERVED_BUS_PID" || true
-}
-
-on_bus() { # NAME DFU-UTIL-ARGS...: one run of the carried dfu-util on the served bus
-    shift
-    env "${BUS_ENV[@]}" "$DFU_UTIL" "$@"
-}
+# The emulated bus (serve_bus, end_bus, emulated_dfu_util) is flow.sh's.
 
 # probed_exit_ns LOG: from the program's start to its exit.
 probed_exit_ns() {
@@ -63,7 +42,7 @@ cli_first_listing_once() { # LOG STATE_DIR: sets RESULT
 one_listing_once() { # sets RESULT
     local start
     start=$(now_ns)
-    on_bus list -d 0483 -l >/dev/null 2>&1 || true
+    emulated_dfu_util list -d 0483 -l >/dev/null 2>&1 || true
     RESULT=$(($(now_ns) - start))
 }
 
@@ -96,26 +75,26 @@ cli_floor_runs() {
     size=$(stat -c %s "$FIRMWARE")
     start=$(now_ns)
     if [[ ${2:-} == with-version ]]; then
-        on_bus version -V >/dev/null 2>&1 || die "floor: dfu-util -V failed"
+        emulated_dfu_util version -V >/dev/null 2>&1 || die "floor: dfu-util -V failed"
     fi
-    output=$(on_bus list -d 0483 -l 2>/dev/null) || true
+    output=$(emulated_dfu_util list -d 0483 -l 2>/dev/null) || true
     [[ $output == *"Found DFU: [0483:df11]"* ]] || die "floor: no device before the download"
     cli_floor_identity "$dir/before"
-    on_bus download_FW -d 0483 -a 0 -s 0x08000000:leave -D "$FIRMWARE" >/dev/null 2>&1 || die "floor: the download failed"
-    until [[ $(on_bus list -d 0483 -l 2>/dev/null) == *"Found DFU: [0483:df11]"* ]]; do
+    emulated_dfu_util download_FW -d 0483 -a 0 -s 0x08000000:leave -D "$FIRMWARE" >/dev/null 2>&1 || die "floor: the download failed"
+    until [[ $(emulated_dfu_util list -d 0483 -l 2>/dev/null) == *"Found DFU: [0483:df11]"* ]]; do
         listings=$((listings + 1))
         ((listings < LISTINGS_LIMIT)) || die "floor: the device did not come back"
     done
     cli_floor_identity "$dir/after"
-    on_bus upload_FW -d 0483 -a 0 -s "0x08000000:$size" -U "$dir/readback.bin" >/dev/null 2>&1 ||
+    emulated_dfu_util upload_FW -d 0483 -a 0 -s "0x08000000:$size" -U "$dir/readback.bin" >/dev/null 2>&1 ||
         die "floor: read-back failed"
     FLOOR_NS=$(($(now_ns) - start))
     cmp -s "$FIRMWARE" "$dir/readback.bin" || die "floor: the read-back differs from the image"
 }
 
 cli_floor_identity() { # PREFIX: the OTP and info reads
-    on_bus upload_OTP -d 0483 -a 2 -s 0x1FFF7800:512 -U "$1.otp" >/dev/null 2>&1 || die "floor: OTP read failed"
-    on_bus upload_FW -d 0483 -a 0 -s 0x08000000:2048 -U "$1.info" >/dev/null 2>&1 || die "floor: info read failed"
+    emulated_dfu_util upload_OTP -d 0483 -a 2 -s 0x1FFF7800:512 -U "$1.otp" >/dev/null 2>&1 || die "floor: OTP read failed"
+    emulated_dfu_util upload_FW -d 0483 -a 0 -s 0x08000000:2048 -U "$1.info" >/dev/null 2>&1 || die "floor: info read failed"
 }
 
 measure_cli_upgrade() {
