@@ -24,7 +24,11 @@ e2e_setup() {
     RUN_DIR=$(mktemp -d)
     export VANTREL_SIMULATOR_STATE_DIR="$RUN_DIR/state"
     export TMPDIR="$RUN_DIR/tmp"
+    # The tool's single-instance lock lives here: a run of its own never meets another
+    # run's tool, nor one the developer has open.
+    export XDG_RUNTIME_DIR="$RUN_DIR/runtime"
     mkdir -p "$VANTREL_SIMULATOR_STATE_DIR" "$TMPDIR"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     LOG="$RUN_DIR/stderr.log"
     OUT="$RUN_DIR/stdout.log"
     TOOL_PID=""

@@ -251,7 +251,11 @@ ControlResult DfuseDevice::get_status()
     if (dfu_state_ == dfu_dnload_sync) {
         run_pending_download();
         dfu_state_ = dfu_dnbusy;
-        answer[1] = char(busy_poll_timeout_ms);
+        // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again.
+        const int busy_ms = state_.busy_ms();
+        answer[1] = char(busy_ms & 0xFF);
+        answer[2] = char((busy_ms >> 8) & 0xFF);
+        answer[3] = char((busy_ms >> 16) & 0xFF);
     } else if (dfu_state_ == dfu_dnbusy) {
         if (pending_result_ == status_ok) {
             dfu_state_ = dfu_dnload_idle;

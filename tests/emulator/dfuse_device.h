@@ -35,9 +35,6 @@ struct ControlResult {
     QByteArray data;
 };
 
-// How long the device asks the host to wait before the next status request.
-constexpr int busy_poll_timeout_ms = 1;
-
 class DfuseDevice {
 public:
     DfuseDevice(UsbIdentity identity, StateFolder state);
