@@ -81,6 +81,17 @@ wait_for_line() {
     wait_until "$2" file_has_line "$1" "$2"
 }
 
+# wait_for_last_words FILE FIXED-TEXT: waits for a line that the tool writes on its way
+# out, whether or not it has ended by then; fails after WAIT_FOR_LINE_S.
+wait_for_last_words() {
+    local waited=0
+    until file_has_line "$1" "$2"; do
+        sleep 0.05
+        waited=$((waited + 1))
+        ((waited < WAIT_FOR_LINE_S * 20)) || fail "timed out waiting for: $2"
+    done
+}
+
 expect_no_line() {
     ! grep -qF -- "$2" "$1" || fail "unexpected line: $2"
 }

@@ -26,7 +26,7 @@ using Emulator::StateFolder;
 
 const char usage[] =
     "usage: dfuse-emulator setup STATE_DIR [OPTIONS]\n"
-    "       dfuse-emulator plug|unplug STATE_DIR\n"
+    "       dfuse-emulator plug|unplug|release STATE_DIR\n"
     "       dfuse-emulator log STATE_DIR\n"
     "       dfuse-emulator run STATE_DIR -- PROGRAM [ARGS...]\n"
     "       dfuse-emulator serve STATE_DIR\n"
@@ -38,6 +38,7 @@ const char usage[] =
     "serve: prints the environment (UMOCKDEV_DIR=..., LD_PRELOAD=...) that makes programs see\n"
     "     the device, then \"ready\", and serves it until standard input closes or SIGTERM.\n"
     "plug/unplug: attach or detach the device, also while run or serve is going on.\n"
+    "release: let a download held by the hold-at-block fault go on.\n"
     "\n"
     "setup options, applied in order:\n";
 
@@ -231,6 +232,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "dfuse-emulator: %s\n", qPrintable(error));
             return 2;
         }
+        return 0;
+    }
+    if (mode == "release") {
+        state.set_released(true);
         return 0;
     }
     if (mode == "log") {

@@ -33,7 +33,9 @@ const char scenario_setup_usage[] =
     "                             (its status asks dfu-util to wait that long; default 1)\n"
     "  --fault SPEC               write-error-block=K, vanish-at-block=K (K: 2048-byte block\n"
     "                             from the start of flash), vanish-at-leave, otp-read-error,\n"
-    "                             none (clears all faults); may be repeated\n"
+    "                             hold-at-block=K (the download stops there, the device busy,\n"
+    "                             until \"dfuse-emulator release\"), none (clears all faults);\n"
+    "                             may be repeated\n"
     "  --second-device yes|no     a DFU device of another vendor attached as well\n"
     "  --clear-log                empty the device's log\n";
 

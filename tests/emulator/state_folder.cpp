@@ -140,6 +140,19 @@ void StateFolder::set_reattach_after_ms(int ms) const
         write(QStringLiteral("reattach_after_ms"), QByteArray::number(ms) + '\n');
 }
 
+bool StateFolder::released() const
+{
+    return exists(QStringLiteral("released"));
+}
+
+void StateFolder::set_released(bool released) const
+{
+    if (released)
+        write(QStringLiteral("released"), QByteArray("yes\n"));
+    else
+        remove(QStringLiteral("released"));
+}
+
 int StateFolder::busy_ms() const
 {
     bool ok = false;

@@ -3,7 +3,8 @@
 // Every dfu-util run is a new process, and tests look at the device from outside, so
 // the device lives in files: flash.bin, otp.bin, option_bytes.bin, device_feature.bin,
 // serial, attached ("yes"/"no"), faults, reattach_after_ms, reattach_flash.bin, busy_ms,
-// second_device ("yes"/"no") and log (one line per erase, write, read, plug, leave…).
+// second_device ("yes"/"no"), released (a held download may go on) and log (one line
+// per erase, write, read, plug, leave…).
 #pragma once
 
 #include "faults.h"
@@ -51,6 +52,9 @@ public:
     void set_busy_ms(int ms) const;
     bool second_device() const;
     void set_second_device(bool present) const;
+    // A download held by the hold-at-block fault may go on.
+    bool released() const;
+    void set_released(bool released) const;
 
     void append_log(QString const& line) const;
     QStringList log() const;
