@@ -22,6 +22,8 @@ int signal_pipe[2] = {-1, -1};
 std::atomic<bool> loop_running{false};
 std::atomic<int> signals_before_loop{0};
 
+const char first_signal_text[] =
+    "vantrel-upgrade-tool: start-up is not done yet; the program ends when it is (a second signal ends it now)\n";
 const char second_signal_text[] = "vantrel-upgrade-tool: a second signal before start-up was done: ending now\n";
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
@@ -48,8 +50,11 @@ extern "C" void on_termination_signal(int signal_number)
     // Only async-signal-safe work here; a full pipe just drops the extra signal. The
     // interrupted code may be about to read errno.
     const int saved_errno = errno;
-    if (!loop_running && signals_before_loop.fetch_add(1) >= 1)
-        end_at_once(signal_number);
+    if (!loop_running) {
+        if (signals_before_loop.fetch_add(1) >= 1)
+            end_at_once(signal_number);
+        [[maybe_unused]] ssize_t said = ::write(STDERR_FILENO, first_signal_text, sizeof first_signal_text - 1);
+    }
     const char byte = char(signal_number);
     [[maybe_unused]] ssize_t written = ::write(signal_pipe[1], &byte, 1);
     errno = saved_errno;

@@ -58,12 +58,12 @@ QString abort_question_text()
 
 QString abort_button()
 {
-    return tr("Abort the download");
+    return tr("&Abort the download");
 }
 
 QString keep_writing_button()
 {
-    return tr("Keep writing");
+    return tr("&Keep writing");
 }
 
 QString stderr_write_failed()
