@@ -75,6 +75,9 @@ struct EarlyHandlers {
         action.sa_flags = SA_RESTART;
         installed = ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0
                     && ::sigaction(SIGHUP, &action, nullptr) == 0;
+        // Output that nobody reads any more (the pipe of a closed ssh session) must not
+        // end the tool before it has ended in order.
+        ::signal(SIGPIPE, SIG_IGN);
     }
 };
 
