@@ -63,11 +63,20 @@ private:
 ProgramEnd::ProgramEnd(QWidget* window) : QObject(window), window_(window)
 {
     window->installEventFilter(new CloseRequests(window, this));
-    if (!sm_A)
-        return;
-    // Queued from the worker's thread, in the order it emitted them; its end comes last.
-    connect(sm_A, &SM_A::sig_FwDownloading, this, [this] { last_write_failed_ = false; });
-    connect(sm_A, &SM_A::sig_FwWriteFailed, this, [this] { last_write_failed_ = true; });
+}
+
+bool ProgramEnd::write_failure_outstanding() const
+{
+    return sm_A && sm_A->write_failure_outstanding();
+}
+
+void ProgramEnd::end_with_no_download()
+{
+    // A device whose write failed may be left without working firmware: the end says so.
+    if (write_failure_outstanding())
+        end_program(exit_status_write_failed, UserTexts::stderr_write_failed());
+    else
+        end_program(0);
 }
 
 bool ProgramEnd::stop_machines()
@@ -136,7 +145,7 @@ bool ProgramEnd::close_requested()
         finish_download_then_end();
         return false;
     }
-    end_program(0);
+    end_with_no_download();
     return true;
 }
 
@@ -153,7 +162,7 @@ void ProgramEnd::termination_signal(int signal_number)
                 interrupt_insists();
             finish_download_then_end();
         } else {
-            end_program(0);
+            end_with_no_download();
         }
         return;
     }
@@ -237,13 +246,14 @@ void ProgramEnd::worker_ended()
         return;
     if (question_)
         question_->close();
-    if (aborted_ && last_write_failed_) {
+    const bool failed = write_failure_outstanding();
+    if (aborted_ && failed) {
         // A third SIGINT has already said so.
         end_program(exit_status_write_failed,
                     abort_line_ == UserTexts::stderr_third_interrupt() ? QString() : abort_line_);
         return;
     }
-    if (!last_write_failed_) {
+    if (!failed) {
         end_program(0);
         return;
     }

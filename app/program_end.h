@@ -10,7 +10,9 @@ class QWidget;
 
 // What a request to stop leads to:
 // - no download running: Q and Escape stop the machines and the worker, and the window
-//   stays, saying so; closing the window or a signal ends the program at once;
+//   stays, saying so; closing the window or a signal ends the program at once, with
+//   status 1 and a line on standard error while the last write's failure stands (its
+//   device neither gone nor written since);
 // - during a download: the program waits for the write, with the window answering.
 //   Written: it ends with status 0. Failed: the window stays and says so, and the next
 //   request ends the program with status 1 and a line on standard error;
@@ -45,13 +47,14 @@ private:
     void ask_whether_to_abort();
     void abort_download(QString const& stderr_line);
     void worker_ended();
+    bool write_failure_outstanding() const;
+    void end_with_no_download();
     void end_program(int status, QString const& stderr_line = QString());
     // Whether this SIGINT is the third within the time that makes it insist.
     bool interrupt_insists();
 
     QWidget* window_;
     Phase phase_ = Phase::running;
-    bool last_write_failed_ = false;
     // Said on standard error when the program ends after an aborted write.
     QString abort_line_;
     bool aborted_ = false;

@@ -105,6 +105,12 @@ bool SM_A::force_end_download()
     return true;
 }
 
+bool SM_A::write_failure_outstanding()
+{
+    QMutexLocker lock(&mutex);
+    return failure_outstanding;
+}
+
 bool SM_A::begin_download()
 {
     {
@@ -113,16 +119,18 @@ bool SM_A::begin_download()
             return false;
         write_guard.rearm();
         downloading = true;
+        failure_outstanding = false;
     }
     // This write decides anew what the device holds.
     failed_write_serial.clear();
     return true;
 }
 
-void SM_A::end_download()
+void SM_A::end_download(bool written)
 {
     QMutexLocker lock(&mutex);
     downloading = false;
+    failure_outstanding = !written;
 }
 
 bool SM_A::is_stopping()
@@ -247,6 +255,10 @@ void SM_A::follow_failed_write(DFU::ScanResult const& listed)
     // Gone after it was seen, or another device in its place.
     if (failed_write_device_listed || !listed.devices.isEmpty()) {
         failed_write_serial.clear();
+        {
+            QMutexLocker lock(&mutex);
+            failure_outstanding = false;
+        }
         emit sig_FwWriteFailureOver();
     }
 }
@@ -380,7 +392,7 @@ SM_A::Step SM_A::step_A5()
     emit sig_FwDownloading();
     const DFU::WriteResult result = DFU::write_FW_to_device(
         bin_file, current_serial, [this](int percent) { emit sig_progress(percent); }, &write_guard);
-    end_download();
+    end_download(result.written);
     if (!result.written) {
         failed_write_serial = current_serial;
         failed_write_device_listed = false;

@@ -40,6 +40,10 @@ public:
     // Ends the running download at once, leaving the device without working firmware;
     // false when none runs. Only for a user who insists.
     bool force_end_download();
+    // Whether the last download failed, and neither has its device gone since nor has
+    // another download started: the device may be left without working firmware. Set in
+    // the same step that ends the download, so a stop request sees one or the other.
+    bool write_failure_outstanding();
     // A download that prints nothing for this long is ended (set before the thread starts).
     void set_download_silence_limit_ms(int ms) { write_guard.set_silence_limit_ms(ms); }
 
@@ -132,7 +136,7 @@ private:
     Command take_command(bool* for_current_connection);
     // Marks the download as running unless a stop came first; false: do not write.
     bool begin_download();
-    void end_download();
+    void end_download(bool written);
     // Follows the device of a failed write in every listing until it has gone.
     void follow_failed_write(DFU::ScanResult const& listed);
 
@@ -141,6 +145,7 @@ private:
     quint64 command_connection = 0;
     quint64 current_connection = 0;
     bool downloading = false;
+    bool failure_outstanding = false;
     ScanPacing pacing;
     // Ends a download that falls silent, or that the user insists on ending.
     DFU::WriteGuard write_guard;

@@ -170,9 +170,11 @@ screenshot() {
     import -window "${id:-root}" "$OUT_DIR/$1.png" 2>/dev/null || true
 }
 
-# Ends the tool with SIGTERM and checks that it ended in order: exit status 0 and no
-# working directory left behind.
+# Ends the tool with SIGTERM and checks that it ended in order: the exit status (0, or
+# STATUS when given) and no working directory left behind.
+#   stop_tool [STATUS]
 stop_tool() {
+    local expected=${1:-0}
     kill -TERM "$TOOL_PID" 2>/dev/null || true
     local waited=0
     while kill -0 "$TOOL_PID" 2>/dev/null; do
@@ -183,6 +185,6 @@ stop_tool() {
     local status=0
     wait "$TOOL_PID" || status=$?
     TOOL_PID=""
-    ((status == 0)) || fail "tool exited with status $status"
+    ((status == expected)) || fail "tool exited with status $status, not $expected"
     if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind"; fi
 }

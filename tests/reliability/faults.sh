@@ -81,6 +81,10 @@ silent)
     wait_for_count "$LOG" "$B2" 2
     never_done
     watch_tool 1
+    # Ended while the device may be left without firmware: status 1, and standard error says why.
+    stop_tool 1
+    grep -qF "vantrel-upgrade-tool: the firmware was not written" "$LOG" || fail "standard error does not say why"
+    pass
     ;;
 gone-after-leave | vanish-never-back)
     # The device leaves DFU mode after a good write, or vanishes halfway, and is never
@@ -102,8 +106,14 @@ gone-after-leave | vanish-never-back)
     [[ "$(tail -n 1 < <(grep -F "SM_B: entered" "$LOG"))" == "$B1" ]] || fail "the window does not show no device"
     if [[ "$SCENARIO" == vanish-never-back ]]; then
         grep -q "^vanish during download" <<<"$(emu_log)" || fail "the device did not vanish"
+        grep -qF "SM_A: The firmware was not written" "$LOG" || fail "the failed write is not told"
+        # It may be left without firmware: the end says so.
+        screenshot "reliability-$SCENARIO"
+        stop_tool 1
+        pass
     else
         grep -qx "leave" <<<"$(emu_log)" || fail "the device did not leave DFU mode"
+        expect_no_line "$LOG" "SM_A: The firmware was not written"
     fi
     ;;
 swap-other-serial | swap-other-product)

@@ -374,6 +374,7 @@ private slots:
         QVERIFY(reaches(QStringLiteral("FwDownloaded")));
         QCOMPARE(after(recorder_->names(), QStringLiteral("FwDownloading"), fails ? 2 : 1),
                  fails ? QStringList({"FwWriteFailed", "FwDownloaded"}) : QStringList({"FwDownloaded"}));
+        QCOMPARE(worker_->write_failure_outstanding(), fails);
         if (!fails) {
             QVERIFY(reaches(QStringLiteral("DevConn"), 2));
             QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 0);
@@ -382,9 +383,11 @@ private slots:
         // Still there after the failure: read again, and the failure stands.
         QVERIFY(reaches(QStringLiteral("DevConn"), 2));
         QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
+        QVERIFY(worker_->write_failure_outstanding());
         QCOMPARE(DFU::run_command(DFU::setup_prepared_config, then).exit_code, 0);
         QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
         QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 1);
+        QVERIFY(!worker_->write_failure_outstanding());
     }
 
     // A download that falls silent is ended once the silence limit has passed, one that
