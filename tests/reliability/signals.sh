@@ -14,7 +14,8 @@
 #                    answer: the tool ends at once and removes its working directory
 #   write-error-stop the write fails while a stop is pending: the tool stays to say so,
 #                    and the next request ends it with status 1 and a line on stderr
-#   second-request   a second request asks whether to abort; keeping on finishes the write
+#   second-request   a second request asks whether to abort; keeping on finishes the write,
+#                    also when a later question is left unanswered
 #   abort            ... and aborting ends it at once: status 1, stderr says so
 #   third-interrupt  Ctrl-C three times ends the write without asking: status 1
 #   q-then-click     Q with no download: the window stays, the button off for good
@@ -145,6 +146,10 @@ second-request | abort)
     if [[ "$SCENARIO" == second-request ]]; then
         answer_question alt+k
         wait_for_line "$LOG" "The firmware download goes on"
+        # Asked again, and left unanswered: the write ends by itself, and so does the tool.
+        kill -TERM "$TOOL_PID"
+        wait_for_count "$LOG" "asking whether to abort it" 2
+        wait_for_window "$QUESTION"
         open_download_gate
         await_exit "tool did not end after the download"
         ((status == 0)) || fail "tool exited with status $status"
