@@ -1,7 +1,9 @@
 // Program entry: start-up, the event loop, shutdown.
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "app/user_texts.h"
 #include "files/files.h"
+#include "files/instance_lock.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -31,6 +33,15 @@ void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString con
     std::_Exit(EXIT_FAILURE);
 }
 
+// Whether the platform plugin will find a screen to open; without one Qt ends the process.
+bool display_reachable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,6 +53,13 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     answer_without_window(argc, argv);
+    // A second instance with nowhere to show its window says why it does nothing, and ends.
+    if (!display_reachable()) {
+        if (const qint64 other = InstanceLock::live_holder(InstanceLock::default_path())) {
+            std::fprintf(stderr, "%s\n", qPrintable(UserTexts::stderr_already_running(other)));
+            return 1;
+        }
+    }
     int status = 0;
     {
         handler_before_start = qInstallMessageHandler(end_on_fatal);

@@ -125,7 +125,7 @@ int run_upgrade_cli(int argc, char** argv)
     if (!options.use_simulator)
         watch_usb_hotplug(control);
     bool told = false;
-    install_termination_signal_handlers([&] {
+    install_termination_signal_handlers([&](int) {
         // A write under way is finished: only reads are ended.
         const bool writing = control.request_stop();
         link->cancel_reads();

@@ -2,8 +2,10 @@
 #include "dfu/command.h"
 
 #include "dfu/dfu_util_link.h"
+#include "dfu/writing_child.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <signal.h>
@@ -46,11 +48,37 @@ Command::operator QString() const
 namespace {
 
 // Children run in a process group of their own, so that a Ctrl-C in the terminal,
-// which signals the whole foreground group, cannot cut a firmware download short.
+// which signals the whole foreground group, does not reach them; the one that writes
+// the device goes further and survives the tool itself.
 class ChildProcess : public QProcess {
+public:
+    explicit ChildProcess(bool writes_device) : writes_device_(writes_device) {}
+
 protected:
-    void setupChildProcess() override { ::setpgid(0, 0); }
+    void setupChildProcess() override
+    {
+        if (writes_device_)
+            detach_writing_child();
+        else
+            ::setpgid(0, 0);
+    }
+
+private:
+    const bool writes_device_;
 };
+
+// Ends a child and everything it started: each child leads a process group of its own.
+void end_process_group(QProcess& process)
+{
+    ::kill(-pid_t(process.processId()), SIGKILL);
+    process.kill();
+    process.waitForFinished(-1);
+}
+
+QString seconds_text(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
 
 QString decode_output(QByteArray bytes)
 {
@@ -117,23 +145,35 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     return default_link().run_command(id, extra, on_line);
 }
 
+CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line, WriteGuard* guard)
+{
+    return default_link().run_command(id, extra, on_line, guard);
+}
+
 void DfuUtilLink::cancel_reads()
 {
     reads_cancelled_ = true;
 }
 
-CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
+CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line,
+                                       WriteGuard* guard)
 {
-    ChildProcess process;
+    const bool writes_device = id == download_FW;
+    ChildProcess process(writes_device);
     Command const& row = commands_.at(id);
     const QString program = program_dir_.isEmpty() ? row.program : program_dir_ + QLatin1Char('/') + row.program;
     const QStringList arguments = row.args + extra;
-    const bool cancellable = id != download_FW;
+    const bool cancellable = !writes_device;
+    if (!writes_device)
+        guard = nullptr;
 
     if (id != list)
         qInfo() << "Start " << program << arguments;
 
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Nothing is ever written to a child; the writer must not even hold the pipe.
+    if (writes_device)
+        process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         qInfo() << "Failed to start" << program << arguments << "reason:" << process.errorString();
@@ -144,14 +184,21 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
     QByteArray output;
     QByteArray errors;
     LineSplitter lines(on_line);
+    // Time since the child last printed anything, on either channel.
+    QElapsedTimer quiet;
+    quiet.start();
     // Reads what the child has printed so far; standard error is drained as well, so
     // that a child writing much there never blocks on a full pipe.
     auto collect = [&]() {
         const QByteArray fresh = process.readAllStandardOutput();
         output += fresh;
         lines.add(fresh);
-        errors += process.readAllStandardError();
+        const QByteArray fresh_errors = process.readAllStandardError();
+        errors += fresh_errors;
+        if (!fresh.isEmpty() || !fresh_errors.isEmpty())
+            quiet.restart();
     };
+    bool ended_by_tool = false;
     int waited_ms = 0;
     bool logged_wait = false;
     while (!process.waitForFinished(run_cancel_poll_interval_ms)) {
@@ -159,10 +206,19 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
         if (process.state() == QProcess::NotRunning)
             break;
         if (cancelled()) {
-            ::kill(-pid_t(process.processId()), SIGKILL);
-            process.kill();
-            process.waitForFinished(-1);
+            end_process_group(process);
             qInfo() << "Abandoned" << program << arguments << "at shutdown";
+            ended_by_tool = true;
+            break;
+        }
+        if (guard && (guard->end_requested() || quiet.elapsed() >= guard->silence_limit_ms())) {
+            if (guard->end_requested())
+                qInfo() << "Ending the firmware download: its end was requested";
+            else
+                qInfo().noquote() << QStringLiteral("dfu-util printed nothing for %1 s: ending the firmware download")
+                                         .arg(seconds_text(guard->silence_limit_ms()));
+            end_process_group(process);
+            ended_by_tool = true;
             break;
         }
         waited_ms += run_cancel_poll_interval_ms;
@@ -177,6 +233,7 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
     lines.finish();
 
     CommandResult result;
+    result.ended_by_tool = ended_by_tool;
     result.output = decode_output(output);
     result.errors = decode_output(errors);
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

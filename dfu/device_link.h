@@ -14,6 +14,14 @@ namespace DFU {
 // learns more of it; called in the thread that runs the transfer.
 using ProgressHandler = std::function<void(int percent)>;
 
+class WriteGuard;
+
+// What became of a write: the run, and whether the whole image reached the device.
+struct WriteResult {
+    CommandResult run;
+    bool written = false;
+};
+
 // How a read-back of the image's length ended.
 enum class Verification {
     // The device's flash holds exactly the image.
@@ -22,7 +30,7 @@ enum class Verification {
     differs,
     // It could not be read (the read failed, or delivered too little).
     read_failed,
-    // The read was ended by cancel_reads(): nothing is known about the flash.
+    // The read was ended by cancel_reads() (a stop): nothing is known about the flash.
     cancelled,
 };
 
@@ -45,8 +53,12 @@ public:
     // delivered. `service_build`: a blank OTP area accepts whatever firmware is there.
     virtual CommandResult read_identity(DeviceItem const& item, DeviceInfo* info, bool service_build) = 0;
     // Writes the image to flash at 0x08000000; the device then leaves DFU mode. Never
-    // ended by cancel_reads(): an interrupted write can leave the device without firmware.
-    virtual CommandResult download(QString const& image, QString const& serial, ProgressHandler const& on_progress) = 0;
+    // ended by cancel_reads(), nor by anything that befalls the program: an interrupted
+    // write can leave the device without firmware. Only `guard` ends it (when it falls
+    // silent for the guard's limit, or when its end is requested); without a guard it
+    // runs to its end.
+    virtual WriteResult download(QString const& image, QString const& serial, ProgressHandler const& on_progress,
+                                 WriteGuard* guard) = 0;
     // Reads flash back over the image's length into `read_back` and compares byte for byte.
     virtual Verification read_back_and_compare(QString const& image, QString const& read_back, QString const& serial,
                                                ProgressHandler const& on_progress) = 0;

@@ -34,23 +34,28 @@ public:
     QString& program_dir() { return program_dir_; }
 
     // The runner: one run of the table's row `id` with `extra` appended, waited for in the
-    // calling thread; every line of standard output goes to `on_line` as it comes.
+    // calling thread; every line of standard output goes to `on_line` as it comes. The run
+    // that writes the device (download_FW) lives in a session of its own and survives the
+    // tool (see writing_child.h); `guard`, when given, ends it once it has printed nothing
+    // for the guard's silence limit, or when its end is requested. Other runs ignore it.
     CommandResult run_command(CmdID id, QStringList const& extra,
-                              OutputLineHandler const& on_line = OutputLineHandler());
+                              OutputLineHandler const& on_line = OutputLineHandler(), WriteGuard* guard = nullptr);
     // dfu-util -V answers with the text the carried dfu-util prints.
     bool execution_test();
 
     ScanResult scan() override;
     CommandResult read_identity(DeviceItem const& item, DeviceInfo* info, bool service_build) override;
-    CommandResult download(QString const& image, QString const& serial, ProgressHandler const& on_progress) override;
+    WriteResult download(QString const& image, QString const& serial, ProgressHandler const& on_progress,
+                         WriteGuard* guard) override;
     Verification read_back_and_compare(QString const& image, QString const& read_back, QString const& serial,
                                        ProgressHandler const& on_progress) override;
     void cancel_reads() override;
 
     // The device's firmware info block; the invalid block when it could not be read.
     Device::FW_Info read_FW_Info(QString const& serial);
-    // Reads `length` bytes of flash into `file`; dfu-util's exit code.
-    int upload_flash(QString const& file, int length, QString const& serial, ProgressHandler const& on_progress);
+    // Reads `length` bytes of flash into `file`; the run (ended_by_tool when cancel_reads() cut it short).
+    CommandResult upload_flash(QString const& file, int length, QString const& serial,
+                               ProgressHandler const& on_progress);
 
     // The path of a file the link reads into.
     QString work_file(QString const& name) const;

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,12 +162,12 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
 
 int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
 {
-    return default_link().download(file, serial, on_progress).exit_code;
+    return default_link().download(file, serial, on_progress, nullptr).run.exit_code;
 }
 
 int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
 {
-    return default_link().upload_flash(file, length, serial, on_progress);
+    return default_link().upload_flash(file, length, serial, on_progress).exit_code;
 }
 
 bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
@@ -238,19 +239,34 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
     return result;
 }
 
-CommandResult DfuUtilLink::download(QString const& image, QString const& serial, ProgressHandler const& on_progress)
+bool image_written(CommandResult const& run)
 {
-    return run_command(download_FW, with_serial({image}, serial), progress_reader(TransferProgress::download, on_progress));
+    if (run.exit_code == 0 && !run.ended_by_tool)
+        return true;
+    for (QString const& line : run.output.split(QRegularExpression(QStringLiteral("[\\r\\n]"))))
+        if (line.trimmed() == QLatin1String("File downloaded successfully"))
+            return true;
+    return false;
 }
 
-int DfuUtilLink::upload_flash(QString const& file, int length, QString const& serial, ProgressHandler const& on_progress)
+WriteResult DfuUtilLink::download(QString const& image, QString const& serial, ProgressHandler const& on_progress,
+                                  WriteGuard* guard)
+{
+    WriteResult result;
+    result.run = run_command(download_FW, with_serial({image}, serial),
+                             progress_reader(TransferProgress::download, on_progress), guard);
+    result.written = image_written(result.run);
+    return result;
+}
+
+CommandResult DfuUtilLink::upload_flash(QString const& file, int length, QString const& serial,
+                                        ProgressHandler const& on_progress)
 {
     support_misc::ensure_file_is_deleted(file);
     return run_command(upload_FW,
                        with_serial({QStringLiteral("-s"), flash_start_address.arg(length), QStringLiteral("-U"), file},
                                    serial),
-                       progress_reader(TransferProgress::upload, on_progress))
-        .exit_code;
+                       progress_reader(TransferProgress::upload, on_progress));
 }
 
 Verification DfuUtilLink::read_back_and_compare(QString const& image, QString const& read_back,
@@ -259,8 +275,13 @@ Verification DfuUtilLink::read_back_and_compare(QString const& image, QString co
     const int length = size_of_binary_file(image);
     if (length <= 0)
         return Verification::read_failed;
-    if (upload_flash(read_back, length, serial, on_progress) != 0)
-        return reads_cancelled_ ? Verification::cancelled : Verification::read_failed;
+    const CommandResult upload = upload_flash(read_back, length, serial, on_progress);
+    // Cut short by a stop, or failed after one: the flash was not seen, so nothing is
+    // known about it (never a difference).
+    if (upload.ended_by_tool || (upload.exit_code != 0 && reads_cancelled_))
+        return Verification::cancelled;
+    if (upload.exit_code != 0)
+        return Verification::read_failed;
     return compare_FW_bin_files(image, read_back) ? Verification::matches : Verification::differs;
 }
 

@@ -24,6 +24,11 @@ Device::FW_Info read_FW_Info(DeviceItem const* item);
 
 int download_FW_to_device(QString file, QString const& serial,
                           ProgressHandler const& on_progress = ProgressHandler());
+
+// Whether a download's run wrote the whole image: dfu-util exited 0 by itself, or said so
+// before it failed (a device that resets before it answers the leave request ends the run
+// with 74 after a good write). Pure: the link's download answers with it.
+bool image_written(CommandResult const& run);
 int upload_FW_from_device(QString file, int length, QString const& serial,
                           ProgressHandler const& on_progress = ProgressHandler());
 bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,

@@ -7,9 +7,6 @@
 
 namespace {
 
-// dfu-util prints this once the whole image is written, before it asks the device to leave.
-const QString write_complete_text = QStringLiteral("File downloaded successfully");
-
 // Refused and unusable devices are left alone: their verdict is their outcome.
 bool left_alone(BenchOutcome* outcome)
 {
@@ -148,16 +145,18 @@ BenchOutcome BenchSession::upgrade(BenchDevice const& device, int return_timeout
         return finished(outcome, started_ms);
     }
     observer_.entered(serial, BenchObserver::Phase::writing, 0);
-    const DFU::CommandResult write = link_.download(image_.image, serial, [this, &serial](int percent) {
-        observer_.progress(serial, BenchObserver::Phase::writing, percent);
-    });
-    control_.end_download();
+    // Only the write guard ends it: when it falls silent, or when the user insists.
+    const DFU::WriteResult write = link_.download(
+        image_.image, serial,
+        [this, &serial](int percent) { observer_.progress(serial, BenchObserver::Phase::writing, percent); },
+        control_.write_guard());
+    control_.end_download(write.written);
     outcome.written = true;
     // A real bootloader often resets before it answers the leave request: dfu-util then
     // fails after saying that the whole image was written, and only the read-back can tell.
-    if (write.exit_code != 0 && !write.output.contains(write_complete_text)) {
+    if (!write.written) {
         outcome.result = BenchResult::write_failed;
-        outcome.write_exit_code = write.exit_code;
+        outcome.write_exit_code = write.run.exit_code;
         return finished(outcome, started_ms);
     }
     // Written but not verified, unless the device comes back and reads back in time.

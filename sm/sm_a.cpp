@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 bool is_poll_trace(QString const& name)
@@ -70,6 +72,21 @@ bool SM_A::download_running()
     return control.downloading();
 }
 
+bool SM_A::force_end_download()
+{
+    return control.force_end_download();
+}
+
+bool SM_A::write_failure_outstanding()
+{
+    return control.write_failure_outstanding();
+}
+
+void SM_A::set_download_silence_limit_ms(int ms)
+{
+    control.set_download_silence_limit_ms(ms);
+}
+
 bool SM_A::is_stopping()
 {
     return control.stopping();
@@ -125,8 +142,9 @@ void SM_A::report_discarded(Command discarded, char const* reason)
         return;
     qDebug().noquote() << "SM_A: Discarding command" << discarded << reason;
     // The flow waits for the outcome of every verification it asked for: one that
-    // cannot be carried out has failed.
-    if (discarded == UploadVerify)
+    // cannot be carried out has failed. Once stopping, nothing waits, and nothing was
+    // found to differ.
+    if (discarded == UploadVerify && !is_stopping())
         emit sig_FwUploadedDiffers();
 }
 
@@ -138,11 +156,31 @@ SM_A::Command SM_A::take_command(bool* for_current_connection)
 DFU::ScanResult SM_A::scan()
 {
     const DFU::ScanResult result = run_scan();
+    follow_failed_write(result);
     // A listed device is not yet known to be usable: another program may hold it, which
     // only its read shows. The read's outcome settles it (step A2).
     if (result.devices.isEmpty() || result.problem != DFU::DeviceProblem::none)
         report_problem(result.problem);
     return result;
+}
+
+void SM_A::follow_failed_write(DFU::ScanResult const& listed)
+{
+    if (failed_write_serial.isEmpty())
+        return;
+    const bool there = std::any_of(listed.devices.begin(), listed.devices.end(), [this](DFU::DeviceItem const& d) {
+        return d.serial == failed_write_serial;
+    });
+    if (there) {
+        failed_write_device_listed = true;
+        return;
+    }
+    // Gone after it was seen, or another device in its place.
+    if (failed_write_device_listed || !listed.devices.isEmpty()) {
+        failed_write_serial.clear();
+        control.write_failure_over();
+        emit sig_FwWriteFailureOver();
+    }
 }
 
 void SM_A::report_problem(DFU::DeviceProblem problem)
@@ -274,9 +312,21 @@ SM_A::Step SM_A::step_A5()
         qInfo() << "SM_A: Download not started: the device it was offered to is no longer the one connected";
         return Step::A0;
     }
+    // This write decides anew what the device holds.
+    failed_write_serial.clear();
     emit sig_FwDownloading();
-    link->download(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
-    control.end_download();
+    const DFU::WriteResult result = link->download(
+        bin_file, current_serial, [this](int percent) { emit sig_progress(percent); }, control.write_guard());
+    control.end_download(result.written);
+    if (!result.written) {
+        failed_write_serial = current_serial;
+        failed_write_device_listed = false;
+        qInfo() << "SM_A: The firmware was not written: the device will not start normally until an upgrade "
+                   "succeeds; it stays in its bootloader";
+        emit sig_FwWriteFailed();
+    } else if (is_stopping()) {
+        qInfo() << "SM_A: The firmware image was written, but not verified: the program ends before reading it back";
+    }
     emit sig_FwDownloaded();
     return Step::A0;
 }
@@ -285,14 +335,21 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    if (link->read_back_and_compare(bin_file, uploaded_file, current_serial,
-                                    [this](int percent) { emit sig_progress(percent); })
-        == DFU::Verification::matches) {
+    switch (link->read_back_and_compare(bin_file, uploaded_file, current_serial,
+                                        [this](int percent) { emit sig_progress(percent); })) {
+    case DFU::Verification::matches:
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
-    } else {
+        break;
+    case DFU::Verification::differs:
+    case DFU::Verification::read_failed:
         qDebug() << "Uploaded FW does not match";
         emit sig_FwUploadedDiffers();
+        break;
+    case DFU::Verification::cancelled:
+        // Cut short by a stop: nothing is known about the device, and nobody waits.
+        qInfo() << "SM_A: Read-back cancelled: a stop was requested; the device was not verified";
+        return Step::End;
     }
     return Step::A2;
 }
@@ -331,6 +388,8 @@ void SM_A::enable_debug_output()
     connect(this, &SM_A::sig_DevConn, trace(QStringLiteral("DevConn"), 0));
     connect(this, &SM_A::sig_FwDownloading, trace(QStringLiteral("FwDownloading"), 0));
     connect(this, &SM_A::sig_FwDownloaded, trace(QStringLiteral("FwDownloaded"), 0));
+    connect(this, &SM_A::sig_FwWriteFailed, trace(QStringLiteral("FwWriteFailed"), 0));
+    connect(this, &SM_A::sig_FwWriteFailureOver, trace(QStringLiteral("FwWriteFailureOver"), 0));
     connect(this, &SM_A::sig_FwUploading, trace(QStringLiteral("FwUploading"), 0));
     connect(this, &SM_A::sig_FwUploadedDiffers, trace(QStringLiteral("FwUploadedDiffers"), 0));
     connect(this, &SM_A::sig_FwUploadedMatches, trace(QStringLiteral("FwUploadedMatches"), 0));

@@ -41,6 +41,15 @@ public:
     bool is_stopping();
     // Whether the worker is writing firmware to a device: the one answer to that question.
     bool download_running();
+    // Ends the running download at once, leaving the device without working firmware;
+    // false when none runs. Only for a user who insists.
+    bool force_end_download();
+    // Whether the last download failed, and neither has its device gone since nor has
+    // another download started: the device may be left without working firmware. Set in
+    // the same step that ends the download, so a stop request sees one or the other.
+    bool write_failure_outstanding();
+    // A download that prints nothing for this long is ended (set before the thread starts).
+    void set_download_silence_limit_ms(int ms);
 
     void enable_debug_output();
 
@@ -81,6 +90,12 @@ signals:
     // that changes, with DFU::DeviceProblem::none once it is over.
     void sig_DeviceProblem(int problem);
     void sig_FwDownloaded();
+    // The download that just ended did not write the whole image (it failed, fell silent
+    // or was ended): the device will not start normally until an upgrade succeeds.
+    // Emitted before sig_FwDownloaded.
+    void sig_FwWriteFailed();
+    // The device of that failed write has gone (or another took its place).
+    void sig_FwWriteFailureOver();
     void sig_FwUploading();
     void sig_FwUploadedDiffers();
     void sig_FwUploadedMatches();
@@ -122,10 +137,13 @@ private:
     void report_discarded(Command discarded, char const* reason);
     // Takes the pending command and tells whether it was given for the current connection.
     Command take_command(bool* for_current_connection);
+    // Follows the device of a failed write in every listing until it has gone.
+    void follow_failed_write(DFU::ScanResult const& listed);
 
     std::unique_ptr<DFU::DeviceLink> owned_link;
     DFU::DeviceLink* link = nullptr;
-    // What the worker shares with the commanding thread.
+    // What the worker shares with the commanding thread, the running download's guard
+    // and whether its failure still stands among it.
     WorkerControl control;
 
     // Only the worker thread touches these.
@@ -142,4 +160,8 @@ private:
     // Repeat flag of the signal that the debug trace logged last; the trace runs in the
     // emitting thread.
     std::atomic<int> last_trace_flag{0};
+    // The device whose write failed last, until it goes; and whether a listing has shown
+    // it since (one that vanished mid-write is told about until it is back and gone again).
+    QString failed_write_serial;
+    bool failed_write_device_listed = false;
 };

@@ -1,4 +1,4 @@
-// WorkerControl: commands, stop, the running download, pacing and the wake-up, each under the one lock.
+// WorkerControl: commands, stop, the running download and its outcome, pacing and the wake-up, each under the one lock.
 #include "sm/worker_control.h"
 
 #include <QDeadlineTimer>
@@ -125,17 +125,41 @@ int WorkerControl::take_command(bool* for_current_connection)
     return taken;
 }
 
+bool WorkerControl::force_end_download()
+{
+    QMutexLocker lock(&mutex_);
+    if (!downloading_)
+        return false;
+    write_guard_.request_end();
+    return true;
+}
+
+bool WorkerControl::write_failure_outstanding() const
+{
+    QMutexLocker lock(&mutex_);
+    return failure_outstanding_;
+}
+
 bool WorkerControl::begin_download()
 {
     QMutexLocker lock(&mutex_);
     if (stopping_)
         return false;
+    write_guard_.rearm();
     downloading_ = true;
+    failure_outstanding_ = false;
     return true;
 }
 
-void WorkerControl::end_download()
+void WorkerControl::end_download(bool written)
 {
     QMutexLocker lock(&mutex_);
     downloading_ = false;
+    failure_outstanding_ = !written;
+}
+
+void WorkerControl::write_failure_over()
+{
+    QMutexLocker lock(&mutex_);
+    failure_outstanding_ = false;
 }

@@ -1,6 +1,7 @@
 // WorkerControl: everything the device worker shares with the thread that commands it, under one lock.
 #pragma once
 
+#include "dfu/writing_child.h"
 #include "sm/scan_pacing.h"
 
 #include <QMutex>
@@ -14,7 +15,11 @@
 //
 // - a stop request and the start of a download are decided under one lock: once
 //   request_stop() has answered that no download runs, none will start (begin_download()
-//   refuses), and a download that began before it is finished, never cut short;
+//   refuses), and a download that began before it is finished, never cut short by the
+//   stop (only force_end_download() or the write guard's silence limit end it);
+// - whether a failed write still stands is decided in the same locked step that ends
+//   the download (end_download()), so that a stop request sees either a download
+//   running or its outcome, never a moment between the two;
 // - a command belongs to the connection it was given for, and never outlives it;
 // - every change the worker may be waiting for wakes it at once.
 //
@@ -36,6 +41,12 @@ public:
     bool request_stop();
     bool stopping() const;
     bool downloading() const;
+    // Ends the running download at once, leaving the device without working firmware;
+    // false when none runs. Only for a user who insists.
+    bool force_end_download();
+    // Whether the last download failed, and neither has its device gone since nor has
+    // another download started: the device may be left without working firmware.
+    bool write_failure_outstanding() const;
     void use_hotplug_events();
     void hotplug_event();
     // No more events will come; true when they were relied on until now.
@@ -57,9 +68,22 @@ public:
     int end_connection();
     // Takes the pending command; tells whether it was given for the current connection.
     int take_command(bool* for_current_connection);
-    // Marks a download as running unless a stop came first; false: do not write.
+    // Marks a download as running unless a stop came first; false: do not write. A new
+    // download decides anew what the device holds: an earlier failure no longer stands,
+    // and an earlier request to end a download does not carry over.
     bool begin_download();
-    void end_download();
+    // The download ended, having written the whole image or not; in the same step, a
+    // failure starts to stand.
+    void end_download(bool written);
+    // The device of the failed write has gone, or another took its place.
+    void write_failure_over();
+    // Handed to the link's download: ends it when it falls silent or when forced to end.
+    DFU::WriteGuard* write_guard() { return &write_guard_; }
+
+    // Set up before the worker runs.
+
+    // A download that prints nothing for this long is ended (read once at start-up).
+    void set_download_silence_limit_ms(int ms) { write_guard_.set_silence_limit_ms(ms); }
 
 private:
     mutable QMutex mutex_;
@@ -69,5 +93,9 @@ private:
     quint64 current_connection_ = 0;
     bool stopping_ = false;
     bool downloading_ = false;
+    bool failure_outstanding_ = false;
     ScanPacing pacing_;
+    // Its end request is made under the lock, and re-armed under it when a download begins;
+    // the runner reads it (and its silence limit) while the download runs.
+    DFU::WriteGuard write_guard_;
 };

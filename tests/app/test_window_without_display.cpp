@@ -32,6 +32,10 @@ private slots:
 
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
+        // The single-instance lock of this run alone: a tool the developer has open, or
+        // another test's, is none of its business.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -39,6 +43,7 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("TMPDIR"), tmp.path());
         env.insert(QStringLiteral("HOME"), tmp.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         QProcess tool;
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(UPGRADE_TOOL), arguments);

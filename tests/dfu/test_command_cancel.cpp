@@ -1,5 +1,5 @@
-// Ending read-only runs at shutdown: a hanging listing or upload ends, a download is waited for,
-// and only the link that was cancelled is affected.
+// Ending read-only runs at shutdown: a hanging listing or upload ends (a read-back so ended is cancelled), a download
+// is waited for, and only the link that was cancelled is affected.
 #include "dfu/dfu_util_link.h"
 #include "log_capture.h"
 
@@ -63,6 +63,29 @@ private slots:
         link.cancel_reads();
         link.commands()[DFU::upload_FW] = {QStringLiteral(HELPER_SLEEPER), {hang_seconds}};
         QCOMPARE(link.run_command(DFU::upload_FW, {}).exit_code, -1);
+    }
+
+    // A read-back ended at shutdown says nothing about the device: neither match nor difference.
+    void read_back_ended_at_shutdown_is_cancelled()
+    {
+        DFU::DfuUtilLink link;
+        const QString started = dir_.filePath(QStringLiteral("read-back-started"));
+        link.commands()[DFU::upload_FW] = {QStringLiteral(HELPER_SLEEPER), {hang_seconds, started}};
+        const QString image = dir_.filePath(QStringLiteral("image.bin"));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        DFU::Verification verification = DFU::Verification::matches;
+        std::unique_ptr<QThread> runner(QThread::create([&] {
+            verification =
+                link.read_back_and_compare(image, dir_.filePath(QStringLiteral("read-back.bin")), QString(), {});
+        }));
+        runner->start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), started_wait_ms);
+        link.cancel_reads();
+        runner->wait();
+        QCOMPARE(verification, DFU::Verification::cancelled);
     }
 
     void download_is_waited_for()

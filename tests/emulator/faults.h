@@ -20,6 +20,9 @@ struct Faults {
     // Each flash block written keeps the device busy this long: its status answer says
     // so, and dfu-util waits before it asks again (a slow part); 0: at once.
     int slow_write_ms = 0;
+    // The download stops after writing this flash block, the device answering "busy"
+    // until the state folder says it is released; -1: none. Cleared on release.
+    int hold_at_block = -1;
 
     bool operator==(Faults const& o) const;
 };

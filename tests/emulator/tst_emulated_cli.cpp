@@ -61,13 +61,15 @@ class TestEmulatedCli : public QObject {
     }
 
     // The command line under the harness, in a session of its own (as a shell's job), with
-    // no display and a temporary folder of the test's own.
+    // no display, and a temporary folder and a runtime folder (its single-instance lock) of
+    // the test's own.
     void start(QProcess& tool, QStringList const& arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (char const* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QLatin1String(name));
         env.insert(QStringLiteral("TMPDIR"), tmp_dir());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("runtime")));
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral("setsid"),
                    QStringList{QStringLiteral(DFUSE_EMULATOR), QStringLiteral("run"), state_dir(), QStringLiteral("--"),
@@ -88,6 +90,7 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("tmp")));
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("runtime")));
         carried_ = read_file(QStringLiteral(CARRIED_FIRMWARE));
         carried_info_ = Device::make_FW_Info(carried_);
         QVERIFY(carried_info_.valid);

@@ -76,8 +76,10 @@ void TestProgressBar::value_follows_elapsed_time_data()
     QTest::newRow("60 s, one step") << 60.0 << qint64(600) << 1 << false;
     QTest::newRow("60 s, just short of a step") << 60.0 << qint64(599) << 0 << false;
     QTest::newRow("0.5 s, one tick") << 0.5 << qint64(50) << 10 << false;
-    QTest::newRow("0.5 s, exactly the duration: full, not finished") << 0.5 << qint64(500) << 100 << false;
-    QTest::newRow("0.5 s, beyond the duration") << 0.5 << qint64(501) << 100 << true;
+    // The clock never shows a run as done: only the work's own report, or the caller, fills the bar.
+    QTest::newRow("0.5 s, exactly the duration: not full, not finished") << 0.5 << qint64(500) << 99 << false;
+    QTest::newRow("0.5 s, beyond the duration: finished short of full") << 0.5 << qint64(501) << 99 << true;
+    QTest::newRow("60 s, long past the duration") << 60.0 << qint64(600000) << 99 << true;
 }
 
 void TestProgressBar::value_follows_elapsed_time()
@@ -108,7 +110,7 @@ void TestProgressBar::finishes_once()
     QCOMPARE(spy.count(), 0);
     now = 1000;
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(bar.value(), 100);
+    QCOMPARE(bar.value(), 99);
     QVERIFY(!bar.timer->isActive());
     QTest::qWait(150);
     QCOMPARE(spy.count(), 1);
@@ -123,7 +125,7 @@ void TestProgressBar::tiny_duration_finishes_on_first_tick()
     bar.startAutoProgress(QStringLiteral("quick"), 0.0001);
     values.clear();
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(bar.value(), 100);
+    QCOMPARE(bar.value(), 99);
     QCOMPARE(values.count(), 1);
 }
 

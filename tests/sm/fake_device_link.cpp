@@ -2,6 +2,8 @@
 #include "fake_device_link.h"
 
 #include "device/product.h"
+#include "dfu/operations.h"
+#include "dfu/writing_child.h"
 
 const QString FakeDeviceLink::carried_revision = QStringLiteral("3.2.0");
 const QString FakeDeviceLink::older_revision = QStringLiteral("3.1.0");
@@ -16,7 +18,7 @@ void FakeDeviceLink::note(QString const& call)
     calls << call;
     if (on_call)
         on_call(call);
-    if (call == QLatin1String("cancel"))
+    if (call == QLatin1String("cancel") || call.startsWith(QLatin1String("download-ended:")))
         return;
     const auto action = actions.find(++device_calls_);
     if (action != actions.end())
@@ -93,16 +95,28 @@ DFU::CommandResult FakeDeviceLink::read_identity(DFU::DeviceItem const& item, DF
     return {0, QString()};
 }
 
-DFU::CommandResult FakeDeviceLink::download(QString const&, QString const& serial,
-                                            DFU::ProgressHandler const& on_progress)
+DFU::WriteResult FakeDeviceLink::download(QString const&, QString const& serial, DFU::ProgressHandler const& on_progress,
+                                          DFU::WriteGuard* guard)
 {
     note(QStringLiteral("download:") + serial);
     const QString answer = take(&downloads, QStringLiteral("0"));
+    DFU::WriteResult result;
+    // As the runner does: a download that falls silent, or whose end is requested, is ended
+    // with its process group, before it wrote the whole image.
+    if ((guard && guard->end_requested()) || answer == QLatin1String("silent")) {
+        note(QStringLiteral("download-ended:") + serial);
+        result.run.exit_code = -1;
+        result.run.ended_by_tool = true;
+        result.written = DFU::image_written(result.run);
+        return result;
+    }
     const bool whole_image = answer.endsWith(QLatin1Char('+')) || answer == QLatin1String("0");
     if (whole_image && on_progress)
         on_progress(100);
-    return {answer.left(answer.size() - (answer.endsWith(QLatin1Char('+')) ? 1 : 0)).toInt(),
-            whole_image ? QStringLiteral("Download done.\nFile downloaded successfully\n") : QString()};
+    result.run = {answer.left(answer.size() - (answer.endsWith(QLatin1Char('+')) ? 1 : 0)).toInt(),
+                  whole_image ? QStringLiteral("Download done.\nFile downloaded successfully\n") : QString()};
+    result.written = DFU::image_written(result.run);
+    return result;
 }
 
 DFU::Verification FakeDeviceLink::read_back_and_compare(QString const&, QString const&, QString const& serial,

@@ -20,12 +20,15 @@
 //                "unknown" an unknown product code, "fail" the read fails, "busy" it fails
 //                because another program holds the device. Used up: "older".
 //   downloads    dfu-util's exit code; "74+" fails after writing the whole image (the
-//                leave request unanswered). Used up: "0".
+//                leave request unanswered); "silent" falls silent and is ended by the
+//                write guard. A guard whose end was requested meanwhile (by an action)
+//                ends any download. Used up: "0".
 //   read_backs   "matches", "differs", "read_failed", "cancelled". Used up: "matches".
 //
 // `actions` run while a call is answered, keyed by the call's number counted from 1 over
 // the scans, reads, writes and read-backs. Every call is written down in `calls` and
-// handed to `on_call` ("scan:A", "read:A", "download:A", "read-back:A", "cancel").
+// handed to `on_call` ("scan:A", "read:A", "download:A", "read-back:A", "cancel"); a
+// download ended by its guard adds "download-ended:A".
 class FakeDeviceLink : public DFU::DeviceLink {
 public:
     // The carried image's product and revision, as the device records of `reads` relate to them.
@@ -43,8 +46,8 @@ public:
 
     DFU::ScanResult scan() override;
     DFU::CommandResult read_identity(DFU::DeviceItem const& item, DFU::DeviceInfo* info, bool service_build) override;
-    DFU::CommandResult download(QString const& image, QString const& serial,
-                                DFU::ProgressHandler const& on_progress) override;
+    DFU::WriteResult download(QString const& image, QString const& serial, DFU::ProgressHandler const& on_progress,
+                              DFU::WriteGuard* guard) override;
     DFU::Verification read_back_and_compare(QString const& image, QString const& read_back, QString const& serial,
                                             DFU::ProgressHandler const& on_progress) override;
     void cancel_reads() override;

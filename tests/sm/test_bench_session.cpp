@@ -136,6 +136,9 @@ private slots:
         QTest::newRow("write fails: told, never read back")
             << "upgrade" << QStringList{"A"} << QStringList{"older"} << QStringList{"74"} << none << wait_long_ms << 0
             << "scan:A read:A writing:A download:A" << "A write-failed written";
+        QTest::newRow("silent write: ended by its guard, told as failed")
+            << "upgrade" << QStringList{"A"} << QStringList{"older"} << QStringList{"silent"} << none << wait_long_ms
+            << 0 << "scan:A read:A writing:A download:A download-ended:A" << "A write-failed written";
         QTest::newRow("whole image written, leave unanswered: the read-back decides")
             << "upgrade" << QStringList{"A", "A"} << QStringList{"older", "current"} << QStringList{"74+"} << none
             << wait_long_ms << 0 << written_and_back + " verifying:A:100%" << "A upgraded written 3.2.0";
@@ -192,6 +195,8 @@ private slots:
         QCOMPARE(trace_.join(QLatin1Char(' ')), calls);
         QCOMPARE(describe(result), outcome);
         QVERIFY(!control_->downloading());
+        // Whether a failed write still stands is the outcome's own word.
+        QCOMPARE(control_->write_failure_outstanding(), result.result == BenchResult::write_failed);
     }
 
     void listing_judges_every_device()

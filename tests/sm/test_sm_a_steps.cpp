@@ -47,6 +47,8 @@ class TestSmASteps : public QObject {
         add(&SM_A::sig_readingInfo, "readingInfo");
         add(&SM_A::sig_FwDownloading, "FwDownloading");
         add(&SM_A::sig_FwDownloaded, "FwDownloaded");
+        add(&SM_A::sig_FwWriteFailed, "FwWriteFailed");
+        add(&SM_A::sig_FwWriteFailureOver, "FwWriteFailureOver");
         add(&SM_A::sig_FwUploading, "FwUploading");
         add(&SM_A::sig_FwUploadedMatches, "FwUploadedMatches");
         add(&SM_A::sig_FwUploadedDiffers, "FwUploadedDiffers");
@@ -59,7 +61,8 @@ class TestSmASteps : public QObject {
         link->on_call = [trace](QString const& call) { *trace << QString(call).replace(QLatin1Char(' '), QLatin1Char(',')); };
     }
 
-    // "download", "verify@1" (for connection 1), "stop".
+    // "download", "verify@1" (for connection 1), "stop"; "force" (the user insists on
+    // ending the download), "failure?" (whether a failed write still stands).
     static std::function<void()> action(SM_A* worker, QStringList* trace, QString const& what)
     {
         const QString command = what.section(QLatin1Char('@'), 0, 0);
@@ -68,6 +71,15 @@ class TestSmASteps : public QObject {
             return [worker, trace]() {
                 if (worker->do_stop())
                     *trace << QStringLiteral("stop:writing");
+            };
+        if (command == QLatin1String("force"))
+            return [worker, trace]() {
+                *trace << (worker->force_end_download() ? QStringLiteral("force:ending") : QStringLiteral("force:none"));
+            };
+        if (command == QLatin1String("failure?"))
+            return [worker, trace]() {
+                *trace << (worker->write_failure_outstanding() ? QStringLiteral("failure:stands")
+                                                               : QStringLiteral("failure:none"));
             };
         const SM_A::Command code = command == QLatin1String("download") ? SM_A::Download : SM_A::UploadVerify;
         if (connection.isEmpty())
@@ -149,6 +161,10 @@ private slots:
             << QStringList()
             << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:B readingInfo "
                             "FwUploadedDiffers NoDevConn read:B DevConn:2@3.2.0 A4 " + end_of_script;
+        QTest::newRow("a read-back ended by a stop is no difference, and ends the worker")
+            << QStringList{"A", "A"} << QStringList{"current"} << QStringList{"3=verify", "4=stop"}
+            << QStringList{"cancelled"}
+            << first_read + " DevConn:1@3.2.0 A4 A2 scanning scan:A A4 A6 FwUploading read-back:A cancel";
         QTest::newRow("a stop ends A7") << QStringList{"A", "A"} << QStringList{"fail"} << QStringList{"3=stop"}
                                         << QStringList()
                                         << first_read + " DeviceError A7 scanning scan:A cancel";
@@ -184,6 +200,87 @@ private slots:
         QCOMPARE(trace.join(QLatin1Char(' ')), expected);
         QVERIFY(!worker.download_running());
         QCOMPARE(worker.get_command(), SM_A::None);
+    }
+
+    // How a write ended: told (FwWriteFailed before FwDownloaded) when the whole image did
+    // not reach the device, and standing until that device goes, another takes its place
+    // or another write begins; a download ends early only by its guard.
+    void write_outcomes_data()
+    {
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("downloads");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("stands_at_end");
+
+        const QString written =
+            first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A";
+        QTest::newRow("a failed write stands while the device is listed, and is over once it goes")
+            << QStringList{"A", "A", "A", "A", "A", "-"} << QStringList{"74"}
+            << QStringList{"3=download", "7=failure?", "8=failure?"}
+            << written + " FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A "
+                         "failure:stands DevConn:2@3.1.0 A4 A2 scanning scan:A failure:stands A4 A2 scanning scan:- "
+                         "FwWriteFailureOver A0 A1 NoDevConn " + end_of_script
+            << false;
+        QTest::newRow("another device in its place ends it")
+            << QStringList{"A", "A", "A", "B"} << QStringList{"74"} << QStringList{"3=download"}
+            << written + " FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:B FwWriteFailureOver "
+                         "readingInfo NoDevConn read:B DevConn:2@3.1.0 A4 " + end_of_script
+            << false;
+        QTest::newRow("written, though the leave request went unanswered")
+            << QStringList{"A", "A", "A"} << QStringList{"74+"} << QStringList{"3=download", "5=failure?"}
+            << written + " failure:none FwDownloaded A0 A1 NoDevConn A2 scanning scan:end cancel A0 A1" << false;
+        QTest::newRow("a silent download is ended by its guard: a failed write")
+            << QStringList{"A", "A", "A"} << QStringList{"silent"} << QStringList{"3=download"}
+            << written + " download-ended:A FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:end cancel A0 A1"
+            << true;
+        QTest::newRow("a forced end ends only a running download")
+            << QStringList{"A", "A", "A"} << QStringList{"0"} << QStringList{"2=force", "3=download", "5=force"}
+            << first_read + " force:none DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A "
+                            "force:ending download-ended:A FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning "
+                            "scan:end cancel A0 A1"
+            << true;
+        QTest::newRow("a stop waits for a write that then fails: the failure stands at the end")
+            << QStringList{"A", "A", "A"} << QStringList{"74"} << QStringList{"3=download", "5=stop"}
+            << written + " cancel stop:writing FwWriteFailed FwDownloaded A0 A1" << true;
+        QTest::newRow("the next write starts afresh")
+            << QStringList{"A", "A", "A", "A", "A", "A", "A"} << QStringList{"74", "0"}
+            << QStringList{"3=download", "8=download", "10=failure?"}
+            << written + " FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A "
+                         "DevConn:2@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A failure:none "
+                         "FwDownloaded A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A DevConn:3@3.1.0 "
+                         "A4 " + end_of_script
+            << false;
+    }
+
+    void write_outcomes()
+    {
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, downloads);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, expected);
+        QFETCH(bool, stands_at_end);
+
+        auto owned = std::make_unique<FakeDeviceLink>();
+        FakeDeviceLink* link = owned.get();
+        SM_A worker(std::move(owned), QString(), QStringLiteral("image"), QStringLiteral("read-back"), nullptr);
+        worker.rescan_delay_ms = 0;
+        worker.poll_interval_ms = 0;
+        QStringList trace;
+        record(&worker, link, &trace);
+        link->scans = scans;
+        link->reads = QStringList{"older", "older", "older"};
+        link->downloads = downloads;
+        for (QString const& entry : actions)
+            link->actions.insert(entry.section(QLatin1Char('='), 0, 0).toInt(),
+                                 action(&worker, &trace, entry.section(QLatin1Char('='), 1)));
+        link->on_script_end = [&worker]() { worker.do_stop(); };
+
+        worker.run_steps();
+        QCOMPARE(trace.join(QLatin1Char(' ')), expected);
+        QCOMPARE(worker.write_failure_outstanding(), stands_at_end);
+        QVERIFY(!worker.download_running());
+        QVERIFY(!worker.force_end_download());
     }
 };
 
