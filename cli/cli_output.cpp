@@ -166,6 +166,13 @@ QString CliOutput::outcome_message(BenchOutcome const& outcome, bool translated)
     case BenchResult::refused:
     case BenchResult::unusable: return text(reason_text(outcome.device.judgement.reason));
     case BenchResult::write_failed:
+        if (outcome.write_ended)
+            return outcome.interrupted
+                       ? text(QT_TRANSLATE_NOOP("Cli", "the write was ended on request: the device has no working "
+                                                       "firmware now, but stays in its bootloader; upgrade it again"))
+                       : text(QT_TRANSLATE_NOOP("Cli", "the write was ended: dfu-util printed nothing for too long; "
+                                                       "the device has no working firmware now, but stays in its "
+                                                       "bootloader; keep it connected and upgrade it again"));
         return text(QT_TRANSLATE_NOOP("Cli", "the write failed (dfu-util exit status %1): the device has no working "
                                              "firmware now, but stays in its bootloader; keep it connected and "
                                              "upgrade it again"))

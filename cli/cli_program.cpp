@@ -9,7 +9,9 @@
 #include "dfu/dfu_util.h"
 #include "dfu/dfu_util_link.h"
 #include "dfu/operations.h"
+#include "dfu/writing_child.h"
 #include "files/files.h"
+#include "files/instance_lock.h"
 #include "files/support_misc.h"
 #include "files/termination_signals.h"
 #include "hotplug/usb_hotplug_monitor.h"
@@ -17,10 +19,13 @@
 #include "version.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -41,9 +46,35 @@ void quiet_message_handler(QtMsgType type, QMessageLogContext const& context, QS
     default_handler(type, context, message);
 }
 
-// The carried files unpacked and the device link working; why not, in the user's words.
-QString start_engine(CliOptions const& options, std::unique_ptr<DFU::DfuUtilLink>* link, BenchImage* image)
+// One tool per user works the devices: the window or the command line, whichever came
+// first; empty when this one may, else why not. A lock that cannot be made does not stop
+// the tool (the window goes on without it as well).
+QString take_instance_lock(std::unique_ptr<InstanceLock>* lock)
 {
+    *lock = std::make_unique<InstanceLock>(InstanceLock::default_path());
+    switch ((*lock)->try_take()) {
+    case InstanceLock::Outcome::taken: break;
+    case InstanceLock::Outcome::held_elsewhere:
+        qWarning().noquote() << "The tool is already running as process" << (*lock)->holder() << "(lock"
+                             << InstanceLock::default_path() + QLatin1Char(')') << "- this one does not look for devices";
+        return Cli::tr("the upgrade tool is already running (process %1, its window or its command line); only one "
+                       "may work the devices at a time")
+            .arg((*lock)->holder());
+    case InstanceLock::Outcome::unavailable:
+        qWarning().noquote() << "Cannot take the single-instance lock:" << (*lock)->error() << "- going on without it";
+        break;
+    }
+    return QString();
+}
+
+// The single-instance lock taken, the carried files unpacked and the device link working;
+// why not, in the user's words.
+QString start_engine(CliOptions const& options, std::unique_ptr<InstanceLock>* lock,
+                     std::unique_ptr<DFU::DfuUtilLink>* link, BenchImage* image)
+{
+    const QString other_instance = take_instance_lock(lock);
+    if (!other_instance.isEmpty())
+        return other_instance;
     if (!Files::external_dir.isValid())
         return Cli::tr("it cannot create its working directory in %1 (%2)")
             .arg(QDir::tempPath(), Files::external_dir.errorString());
@@ -106,9 +137,10 @@ int run_upgrade_cli(int argc, char** argv)
         default_handler = qInstallMessageHandler(quiet_message_handler);
 
     CliOutput output(options.json, ::isatty(STDERR_FILENO) == 1);
+    std::unique_ptr<InstanceLock> lock;
     std::unique_ptr<DFU::DfuUtilLink> link;
     BenchImage image;
-    const QString cannot_work = start_engine(options, &link, &image);
+    const QString cannot_work = start_engine(options, &lock, &link, &image);
     if (!cannot_work.isEmpty()) {
         output.say(Cli::tr("vantrel-upgrade-cli cannot work: %1.").arg(cannot_work));
         return ExitStatus::cannot_work;
@@ -121,19 +153,44 @@ int run_upgrade_cli(int argc, char** argv)
     }
 
     WorkerControl control;
+    const int silence_limit_ms = DFU::download_silence_limit_from_environment();
+    control.set_download_silence_limit_ms(silence_limit_ms);
+    if (silence_limit_ms != DFU::download_silence_limit_ms)
+        qInfo().noquote() << QStringLiteral("A download that prints nothing for %1 ms is ended (%2)")
+                                 .arg(silence_limit_ms)
+                                 .arg(QLatin1String(DFU::download_silence_limit_variable));
     BenchSession session(*link, control, image, output);
     if (!options.use_simulator)
         watch_usb_hotplug(control);
     bool told = false;
-    install_termination_signal_handlers([&](int) {
-        // A write under way is finished: only reads are ended.
+    bool forced = false;
+    InsistentInterrupts interrupts;
+    install_termination_signal_handlers([&](int signal_number) {
+        // A write under way is finished: only reads are ended. SIGHUP (the terminal or
+        // the ssh session closed) is one more request to stop, like SIGTERM.
         const bool writing = control.request_stop();
         link->cancel_reads();
-        if (!told)
+        const bool first = !told;
+        told = true;
+        if (first)
             output.say(writing ? Cli::tr("Interrupted: the write under way is finished first; do not disconnect "
                                          "the device.")
                                : Cli::tr("Interrupted."));
-        told = true;
+        if (!writing || signal_number != SIGINT || forced)
+            return;
+        // Ctrl-C at the terminal, again and again: the third within 5 s ends the write.
+        if (!interrupts.note(QDeadlineTimer::current().deadline())) {
+            if (!first)
+                output.say(Cli::tr("The write is still under way. A third Ctrl-C within 5 s ends it now; the device "
+                                   "will then not start normally until an upgrade succeeds."));
+            return;
+        }
+        if (control.force_end_download()) {
+            forced = true;
+            qInfo() << "Ending the firmware download by force";
+            output.say(Cli::tr("vantrel-upgrade-cli: third interrupt within 5 s: ending the firmware download now; "
+                               "the device will not start normally until an upgrade succeeds."));
+        }
     });
 
     int status = ExitStatus::cannot_work;

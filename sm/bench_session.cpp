@@ -157,6 +157,9 @@ BenchOutcome BenchSession::upgrade(BenchDevice const& device, int return_timeout
     if (!write.written) {
         outcome.result = BenchResult::write_failed;
         outcome.write_exit_code = write.run.exit_code;
+        outcome.write_ended = write.run.ended_by_tool;
+        // A stop waited for this write: nothing more is started.
+        outcome.interrupted = control_.stopping();
         return finished(outcome, started_ms);
     }
     // Written but not verified, unless the device comes back and reads back in time.

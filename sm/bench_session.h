@@ -49,6 +49,9 @@ struct BenchOutcome {
     bool interrupted = false;
     // dfu-util's exit code of a write that failed.
     int write_exit_code = 0;
+    // The write was ended by the program: it fell silent, or (with `interrupted`) the user
+    // insisted on ending it.
+    bool write_ended = false;
     // How the read-back ended, when there was one.
     DFU::Verification verification = DFU::Verification::read_failed;
 };
