@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -20,8 +23,8 @@ const QString ours = QStringLiteral("3276365D3133");
 const QString second = QStringLiteral("2059386B4E31");
 // Upper bound for one run, so that a hung tool fails the test instead of blocking it.
 constexpr int run_timeout_ms = 120000;
-// A write long enough to signal the tool while it runs, whatever the machine's load.
-const QByteArray slow_write_ms = "4000";
+// A write that prints nothing for this long is ended in these tests (60 s otherwise).
+const QString silence_limit_ms = QStringLiteral("3000");
 
 const QStringList list_fields{"serial", "product", "revision", "verdict", "reason"};
 const QStringList outcome_fields{"serial", "product", "revision_before", "revision_after", "result", "seconds",
@@ -123,12 +126,12 @@ class TestCliCommands : public QObject {
     }
 
     // Starts the tool with the simulator, in a session of its own as a shell starts a job,
-    // so that a signal can go to its whole process group as Ctrl-C sends it.
-    void start(QProcess& tool, QStringList const& arguments, QByteArray const& write_ms = QByteArray())
+    // so that a signal can go to its whole process group as Ctrl-C sends it; `more` adds
+    // to its environment.
+    void start(QProcess& tool, QStringList const& arguments, QProcessEnvironment const& more = QProcessEnvironment())
     {
         QProcessEnvironment env = environment();
-        if (!write_ms.isEmpty())
-            env.insert(QStringLiteral("VANTREL_SIMULATOR_WRITE_MS"), QString::fromLatin1(write_ms));
+        env.insert(more);
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral("setsid"), QStringList{QStringLiteral(UPGRADE_CLI), "-s"} + arguments);
         QVERIFY(tool.waitForStarted());
@@ -283,24 +286,39 @@ private slots:
         QCOMPARE(left_behind(), QStringList());
     }
 
-    // Ctrl-C reaches the whole process group. During the write it is finished, nothing
-    // follows, and the status says the device is not verified; before any write, nothing
-    // is written and the status is 130.
+    // Ctrl-C reaches the whole process group; a hang-up (the terminal or ssh session
+    // closed) is taken like it. During the write it is finished, nothing follows, and the
+    // status says the device is not verified; three Ctrl-C end the write, and the status
+    // says it failed. Before any write, nothing is written and the status is 130. The
+    // simulated download waits at its gate until the tool has taken every signal.
     void interrupted_data()
     {
         QTest::addColumn<QStringList>("configuration");
         QTest::addColumn<QStringList>("arguments");
-        // The simulator's log word after which the signal is sent.
+        // The simulator's log word after which the signals are sent.
         QTest::addColumn<QByteArray>("signal_after");
+        QTest::addColumn<QStringList>("sent");
         QTest::addColumn<int>("exit_code");
+        QTest::addColumn<QStringList>("json");
         QTest::addColumn<QStringList>("device_commands");
-        QTest::newRow("during the write")
-            << QStringList{"older-revision"} << QStringList{"upgrade", "--json"} << QByteArray("download-start") << 6
-            << QStringList{"upload_OTP " + ours, "upload_FW:2048 " + ours, "download_FW " + ours};
-        QTest::newRow("while waiting for a device") << QStringList{"no-device"} << QStringList{"upgrade", "--wait"}
-                                                    << QByteArray("list") << 130 << QStringList();
+        const QStringList written{"upload_OTP " + ours, "upload_FW:2048 " + ours, "download_FW " + ours};
+        QTest::newRow("during the write") << QStringList{"older-revision", "download=wait"}
+                                          << QStringList{"upgrade", "--json"} << QByteArray("download waits")
+                                          << QStringList{"INT"} << 6
+                                          << QStringList{ours + "|M30|3.1.0|null|not-back"} << written;
+        QTest::newRow("hang-up during the write")
+            << QStringList{"older-revision", "download=wait"} << QStringList{"upgrade", "--json"}
+            << QByteArray("download waits") << QStringList{"HUP"} << 6 << QStringList{ours + "|M30|3.1.0|null|not-back"}
+            << written;
+        QTest::newRow("three Ctrl-C during the write end it")
+            << QStringList{"older-revision", "download=wait"} << QStringList{"upgrade", "--json"}
+            << QByteArray("download waits") << QStringList{"INT", "INT", "INT"} << 4
+            << QStringList{ours + "|M30|3.1.0|null|write-failed"} << written;
+        QTest::newRow("while waiting for a device")
+            << QStringList{"no-device"} << QStringList{"upgrade", "--wait"} << QByteArray("list") << QStringList{"INT"}
+            << 130 << QStringList() << QStringList();
         QTest::newRow("watching, no device") << QStringList{"no-device"} << QStringList{"watch"} << QByteArray("list")
-                                             << 0 << QStringList();
+                                             << QStringList{"INT"} << 0 << QStringList() << QStringList();
     }
 
     void interrupted()
@@ -308,21 +326,119 @@ private slots:
         QFETCH(QStringList, configuration);
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, signal_after);
+        QFETCH(QStringList, sent);
         QFETCH(int, exit_code);
+        QFETCH(QStringList, json);
         QFETCH(QStringList, device_commands);
 
         configure(configuration);
+        QFile::remove(path(QStringLiteral("state/download-go")));
         QProcess tool;
-        start(tool, arguments, slow_write_ms);
+        start(tool, arguments);
         QTRY_VERIFY_WITH_TIMEOUT(simulator_noted(signal_after), run_timeout_ms);
-        QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
-        QVERIFY(tool.waitForFinished(run_timeout_ms));
-        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(tool.exitCode(), exit_code);
-        if (signal_after == "download-start")
-            QVERIFY2(simulator_noted("written"), "the write was not finished");
+        QByteArray errors;
+        // Waits until the tool has said `words` on standard error (it took the signal), or
+        // has ended.
+        auto said = [&tool, &errors](QByteArray const& words) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!errors.contains(words) && waited.elapsed() < run_timeout_ms && tool.state() == QProcess::Running) {
+                tool.waitForReadyRead(100);
+                errors += tool.readAllStandardError();
+            }
+            return errors.contains(words);
+        };
+        // What the tool says when it takes the first, second and third signal.
+        const QList<QByteArray> answers{"Interrupted", "A third Ctrl-C within 5 s ends it now",
+                                        "third interrupt within 5 s: ending the firmware download now"};
+        for (int i = 0; i < sent.size(); ++i) {
+            QCOMPARE(::kill(-pid_t(tool.processId()), sent.at(i) == QLatin1String("HUP") ? SIGHUP : SIGINT), 0);
+            QVERIFY2(said(answers.at(i)), errors.constData());
+        }
+        const bool waiting_write = configuration.contains(QStringLiteral("download=wait"));
+        const bool forced = sent.size() == 3;
+        // Nothing but the tool's own decision has ended the write so far: it goes on.
+        if (waiting_write && !forced) {
+            QVERIFY(!simulator_noted("written"));
+            QFile go(path(QStringLiteral("state/download-go")));
+            QVERIFY(go.open(QIODevice::WriteOnly));
+        }
+        // It may have ended already while its words were read.
+        QVERIFY(tool.state() == QProcess::NotRunning || tool.waitForFinished(run_timeout_ms));
+        errors += tool.readAllStandardError();
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit, errors.constData());
+        QVERIFY2(tool.exitCode() == exit_code,
+                 qPrintable(QStringLiteral("exit %1, expected %2\n").arg(tool.exitCode()).arg(exit_code) + errors));
+        QCOMPARE(simulator_noted("written"), waiting_write && !forced);
+        QStringList summaries;
+        for (QByteArray const& line : tool.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                summaries << summary(line, outcome_fields);
+        QCOMPARE(summaries, json);
         QCOMPARE(::device_commands(read(QStringLiteral("record")), image_size_), device_commands);
         QCOMPARE(left_behind(), QStringList());
+        QFile::remove(path(QStringLiteral("state/download-go")));
+    }
+
+    // A write that falls silent is ended by the tool, with the simulated dfu-util it ran,
+    // and told as a failed write.
+    void silent_write_is_ended()
+    {
+        configure({"older-revision", "download=hang"});
+        QProcess tool;
+        QProcessEnvironment limit;
+        limit.insert(QStringLiteral("VANTREL_DOWNLOAD_SILENCE_LIMIT_MS"), silence_limit_ms);
+        start(tool, {"upgrade", "--json"}, limit);
+        QVERIFY(tool.waitForFinished(run_timeout_ms));
+        const QByteArray errors = tool.readAllStandardError();
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 4, errors.constData());
+        const QByteArray line = tool.readAllStandardOutput().trimmed();
+        QCOMPARE(summary(line, outcome_fields), ours + "|M30|3.1.0|null|write-failed");
+        QVERIFY2(line.contains("dfu-util printed nothing for too long"), line.constData());
+        QVERIFY2(errors.contains("dfu-util printed nothing for too long"), errors.constData());
+        QCOMPARE(::device_commands(read(QStringLiteral("record")), image_size_),
+                 (QStringList{"upload_OTP " + ours, "upload_FW:2048 " + ours, "download_FW " + ours}));
+        // The hanging dfu-util was ended with the tool's decision, not left behind.
+        const QRegularExpression hang(QStringLiteral("download hangs pid=(\\d+)"));
+        const QRegularExpressionMatch hung = hang.match(read(QStringLiteral("state/log")));
+        QVERIFY2(hung.hasMatch(), "the download did not hang");
+        const pid_t pid = pid_t(hung.captured(1).toLongLong());
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0 && errno == ESRCH, run_timeout_ms);
+        QCOMPARE(left_behind(), QStringList());
+    }
+
+    // One tool per user, window or command line: while another holds the lock, the command
+    // line runs no dfu-util at all, says which process runs, and ends as unable to work.
+    void second_instance_does_nothing()
+    {
+        configure({"older-revision"});
+        QProcess holder;
+        holder.start(QStringLiteral(HELPER_HOLD_LOCK),
+                     {path(QStringLiteral("runtime/vantrel-upgrade-tool.lock")), QStringLiteral("hold")});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine() || holder.state() != QProcess::Running, run_timeout_ms);
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("taken"));
+
+        QProcess tool;
+        start(tool, {"upgrade", "--json"});
+        QVERIFY(tool.waitForFinished(run_timeout_ms));
+        const QByteArray errors = tool.readAllStandardError();
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 7, errors.constData());
+        QVERIFY2(errors.contains(QStringLiteral("the upgrade tool is already running (process %1")
+                                     .arg(holder.processId())
+                                     .toUtf8()),
+                 errors.constData());
+        QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+        QCOMPARE(read(QStringLiteral("record")), QString());
+        QCOMPARE(left_behind(), QStringList());
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(run_timeout_ms));
+        // Once the other has gone, the command line works.
+        QProcess next;
+        start(next, {"list"});
+        QVERIFY(next.waitForFinished(run_timeout_ms));
+        QCOMPARE(next.exitCode(), 0);
     }
 };
 

@@ -1,6 +1,6 @@
 // vantrel-upgrade-cli in real-device mode under the harness, without a display: the carried dfu-util writes
-// the emulated bootloader, a second vendor's DFU device beside it is refused, and Ctrl-C during the write
-// lets the whole image be written.
+// the emulated bootloader, a second vendor's DFU device beside it is refused, and Ctrl-C, a hang-up or
+// SIGKILL during the write let the whole image be written; three Ctrl-C end it.
 #include "scenario_setup.h"
 #include "state_folder.h"
 #include "usb_identity.h"
@@ -8,12 +8,14 @@
 #include "device/fw_info.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 
 using namespace Emulator;
@@ -23,14 +25,28 @@ namespace {
 constexpr int run_timeout_ms = 180000;
 // Long enough for the tool to look for the device at least once while it is away.
 constexpr int reattach_ms = 1500;
-// Each flash block keeps the device busy this long: the write lasts seconds, so that a
-// signal sent once it has begun comes while it runs.
-constexpr int slow_block_ms = 250;
+// The device holds the write at this block until the test releases it: signals sent
+// meanwhile surely come while it runs.
+constexpr int held_block = 4;
 
 QByteArray read_file(QString const& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool process_exists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+// The harness's one child: the command line itself.
+qint64 child_of(qint64 harness)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(harness));
+    if (!children.open(QIODevice::ReadOnly))
+        return -1;
+    return children.readAll().trimmed().split(' ').first().toLongLong();
 }
 
 } // namespace
@@ -154,29 +170,93 @@ private slots:
         QCOMPARE(left_behind(), QStringList());
     }
 
-    // Ctrl-C in the terminal signals the whole process group, harness and tool; dfu-util
-    // runs in a group of its own and writes on. The tool finishes nothing else and ends
-    // with a status that says the device is not verified.
-    void ctrl_c_during_the_write()
+    // Whatever befalls the command line during the write, dfu-util writes the whole image
+    // and sends the leave request; it runs in a session of its own. Ctrl-C in the terminal
+    // signals the whole process group (harness and tool), a hang-up (a closed ssh session)
+    // and SIGKILL come to the tool. After a signal the tool finishes nothing else and ends
+    // with a status that says the device is not verified. Three Ctrl-C end the write: the
+    // device keeps a partial image and no leave request, and the status says the write
+    // failed. The device holds the write at a block until the test has done its part.
+    void signals_during_the_write_data()
     {
-        set_up_device({"--fault", QStringLiteral("slow-write-ms=%1").arg(slow_block_ms)});
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("exit_code"); // -1: killed
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Ctrl-C to the process group") << "INT group" << 6 << true;
+        QTest::newRow("SIGHUP") << "HUP" << 6 << true;
+        QTest::newRow("SIGKILL") << "KILL" << -1 << true;
+        QTest::newRow("three Ctrl-C") << "INT INT INT" << 4 << false;
+    }
+
+    void signals_during_the_write()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, exit_code);
+        QFETCH(bool, written);
+        set_up_device({"--fault", QStringLiteral("hold-at-block=%1").arg(held_block)});
         QProcess tool;
         start(tool, {"upgrade"});
-        QTRY_VERIFY_WITH_TIMEOUT(!state().log_lines_starting(QStringLiteral("write ")).isEmpty(), run_timeout_ms);
-        QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
-        QVERIFY(tool.waitForFinished(run_timeout_ms));
-        const QByteArray errors = tool.readAllStandardError();
-        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 6, errors.constData());
-        QVERIFY2(errors.contains("Interrupted: the write under way is finished first"), errors.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!state().log_lines_starting(QStringLiteral("hold at ")).isEmpty(), run_timeout_ms);
+        const qint64 cli = child_of(tool.processId());
+        QVERIFY(cli > 0);
+        QByteArray errors;
+        // Waits until the tool has said `words` on standard error: it took the signal.
+        auto said = [&tool, &errors](QByteArray const& words) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!errors.contains(words) && waited.elapsed() < run_timeout_ms && tool.state() == QProcess::Running) {
+                tool.waitForReadyRead(100);
+                errors += tool.readAllStandardError();
+            }
+            return errors.contains(words);
+        };
 
-        QVERIFY(flash().left(carried_.size()) == carried_);
-        QCOMPARE(state().log_lines_starting(QStringLiteral("write ")).size(), (carried_.size() + 2047) / 2048);
-        QCOMPARE(state().log_lines_starting(QStringLiteral("leave")).size(), 1);
+        if (way == QLatin1String("INT group")) {
+            QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
+            QVERIFY2(said("Interrupted: the write under way is finished first"), errors.constData());
+        } else if (way == QLatin1String("HUP")) {
+            QCOMPARE(::kill(pid_t(cli), SIGHUP), 0);
+            QVERIFY2(said("Interrupted: the write under way is finished first"), errors.constData());
+        } else if (way == QLatin1String("KILL")) {
+            QCOMPARE(::kill(pid_t(cli), SIGKILL), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!process_exists(cli), run_timeout_ms);
+        } else {
+            // Each press is taken before the next, as a person at the terminal sees them.
+            QCOMPARE(::kill(pid_t(cli), SIGINT), 0);
+            QVERIFY2(said("Interrupted: the write under way is finished first"), errors.constData());
+            QCOMPARE(::kill(pid_t(cli), SIGINT), 0);
+            QVERIFY2(said("A third Ctrl-C within 5 s ends it now"), errors.constData());
+            QCOMPARE(::kill(pid_t(cli), SIGINT), 0);
+            QVERIFY2(said("third interrupt within 5 s: ending the firmware download now"), errors.constData());
+        }
+        // Still held: nothing but the tool's own decision has ended the write so far.
+        QVERIFY(state().log_lines_starting(QStringLiteral("write ")).size() < (carried_.size() + 2047) / 2048);
+        if (written)
+            state().set_released(true);
+        // It may have ended already while its words were read.
+        QVERIFY(tool.state() == QProcess::NotRunning || tool.waitForFinished(run_timeout_ms));
+        errors += tool.readAllStandardError();
+        if (exit_code >= 0)
+            QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == exit_code, errors.constData());
+        else
+            QVERIFY2(tool.exitCode() != 0, errors.constData());
+
+        QCOMPARE(flash().left(carried_.size()) == carried_, written);
+        QCOMPARE(state().log_lines_starting(QStringLiteral("write ")).size() == (carried_.size() + 2047) / 2048,
+                 written);
+        QCOMPARE(state().log_lines_starting(QStringLiteral("leave")).size(), written ? 1 : 0);
         // Nothing is started after the write: no read of the device once it was written.
         const QStringList log = state().log();
         const int leave_at = log.indexOf(QStringLiteral("leave"));
-        QCOMPARE(log.mid(leave_at).filter(QRegularExpression(QStringLiteral("^read "))), QStringList());
-        QCOMPARE(left_behind(), QStringList());
+        if (leave_at >= 0)
+            QCOMPARE(log.mid(leave_at).filter(QRegularExpression(QStringLiteral("^read "))), QStringList());
+        // The working directory goes, unless the tool was killed before it could remove it.
+        if (exit_code >= 0) {
+            QCOMPARE(left_behind(), QStringList());
+        } else {
+            QVERIFY(QDir(tmp_dir()).removeRecursively());
+            QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("tmp")));
+        }
     }
 };
 

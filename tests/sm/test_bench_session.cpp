@@ -164,6 +164,9 @@ private slots:
         QTest::newRow("stop during the write: finished, then nothing more")
             << "upgrade" << QStringList{"A", "A"} << QStringList{"older"} << none << none << wait_long_ms << 3
             << "scan:A read:A writing:A download:A writing:A:100%" << "A not-back written interrupted";
+        QTest::newRow("stop during a write that fails: told, then nothing more")
+            << "upgrade" << QStringList{"A", "A"} << QStringList{"older"} << QStringList{"74"} << none << wait_long_ms
+            << 3 << "scan:A read:A writing:A download:A" << "A write-failed written interrupted";
         QTest::newRow("verify: an older revision differs, nothing written")
             << "verify" << QStringList{"A"} << QStringList{"older"} << none << QStringList{"differs"} << wait_long_ms
             << 0 << "scan:A read:A verifying:A read-back:A" << "A differs";
@@ -197,6 +200,24 @@ private slots:
         QVERIFY(!control_->downloading());
         // Whether a failed write still stands is the outcome's own word.
         QCOMPARE(control_->write_failure_outstanding(), result.result == BenchResult::write_failed);
+    }
+
+    // A user who insists ends the write under way (three Ctrl-C): a write that was ended,
+    // after which nothing more is done.
+    void insisting_ends_the_write()
+    {
+        script({"A", "A"}, {"older"}, {}, {});
+        link_->actions.insert(3, [this]() {
+            control_->request_stop();
+            QVERIFY(control_->force_end_download());
+        });
+        BenchSession bench = session();
+        const BenchOutcome result = bench.upgrade(bench.list().first(), wait_long_ms);
+        QCOMPARE(link_->calls, (QStringList{"scan:A", "read:A", "download:A", "download-ended:A"}));
+        QCOMPARE(describe(result), QStringLiteral("A write-failed written interrupted"));
+        QVERIFY(result.write_ended);
+        QVERIFY(control_->write_failure_outstanding());
+        QVERIFY(!control_->force_end_download());
     }
 
     void listing_judges_every_device()
