@@ -167,7 +167,7 @@ QString CliOutput::outcome_message(BenchOutcome const& outcome, bool translated)
     case BenchResult::unusable: return text(reason_text(outcome.device.judgement.reason));
     case BenchResult::write_failed:
         if (outcome.write_ended)
-            return outcome.interrupted
+            return outcome.write_forced
                        ? text(QT_TRANSLATE_NOOP("Cli", "the write was ended on request: the device has no working "
                                                        "firmware now, but stays in its bootloader; upgrade it again"))
                        : text(QT_TRANSLATE_NOOP("Cli", "the write was ended: dfu-util printed nothing for too long; "

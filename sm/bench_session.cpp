@@ -158,6 +158,7 @@ BenchOutcome BenchSession::upgrade(BenchDevice const& device, int return_timeout
         outcome.result = BenchResult::write_failed;
         outcome.write_exit_code = write.run.exit_code;
         outcome.write_ended = write.run.ended_by_tool;
+        outcome.write_forced = write.run.ended_by_tool && control_.write_guard()->end_requested();
         // A stop waited for this write: nothing more is started.
         outcome.interrupted = control_.stopping();
         return finished(outcome, started_ms);

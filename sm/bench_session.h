@@ -49,9 +49,10 @@ struct BenchOutcome {
     bool interrupted = false;
     // dfu-util's exit code of a write that failed.
     int write_exit_code = 0;
-    // The write was ended by the program: it fell silent, or (with `interrupted`) the user
+    // The write was ended by the program: it fell silent, or (`write_forced`) the user
     // insisted on ending it.
     bool write_ended = false;
+    bool write_forced = false;
     // How the read-back ended, when there was one.
     DFU::Verification verification = DFU::Verification::read_failed;
 };

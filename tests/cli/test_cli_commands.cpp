@@ -370,11 +370,14 @@ private slots:
         QVERIFY2(tool.exitCode() == exit_code,
                  qPrintable(QStringLiteral("exit %1, expected %2\n").arg(tool.exitCode()).arg(exit_code) + errors));
         QCOMPARE(simulator_noted("written"), waiting_write && !forced);
+        const QByteArray out = tool.readAllStandardOutput();
         QStringList summaries;
-        for (QByteArray const& line : tool.readAllStandardOutput().split('\n'))
+        for (QByteArray const& line : out.split('\n'))
             if (!line.isEmpty())
                 summaries << summary(line, outcome_fields);
         QCOMPARE(summaries, json);
+        if (forced)
+            QVERIFY2(out.contains("the write was ended on request"), out.constData());
         QCOMPARE(::device_commands(read(QStringLiteral("record")), image_size_), device_commands);
         QCOMPARE(left_behind(), QStringList());
         QFile::remove(path(QStringLiteral("state/download-go")));

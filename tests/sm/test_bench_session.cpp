@@ -48,6 +48,8 @@ QString describe(BenchOutcome const& outcome)
         words << QStringLiteral("written");
     if (outcome.interrupted)
         words << QStringLiteral("interrupted");
+    if (outcome.write_ended)
+        words << (outcome.write_forced ? QStringLiteral("forced") : QStringLiteral("silent"));
     if (!outcome.revision_after.isEmpty())
         words << outcome.revision_after;
     return words.join(QLatin1Char(' '));
@@ -138,7 +140,10 @@ private slots:
             << "scan:A read:A writing:A download:A" << "A write-failed written";
         QTest::newRow("silent write: ended by its guard, told as failed")
             << "upgrade" << QStringList{"A"} << QStringList{"older"} << QStringList{"silent"} << none << wait_long_ms
-            << 0 << "scan:A read:A writing:A download:A download-ended:A" << "A write-failed written";
+            << 0 << "scan:A read:A writing:A download:A download-ended:A" << "A write-failed written silent";
+        QTest::newRow("silent write while a stop waits for it: ended all the same, not forced")
+            << "upgrade" << QStringList{"A"} << QStringList{"older"} << QStringList{"silent"} << none << wait_long_ms
+            << 3 << "scan:A read:A writing:A download:A download-ended:A" << "A write-failed written interrupted silent";
         QTest::newRow("whole image written, leave unanswered: the read-back decides")
             << "upgrade" << QStringList{"A", "A"} << QStringList{"older", "current"} << QStringList{"74+"} << none
             << wait_long_ms << 0 << written_and_back + " verifying:A:100%" << "A upgraded written 3.2.0";
@@ -214,8 +219,7 @@ private slots:
         BenchSession bench = session();
         const BenchOutcome result = bench.upgrade(bench.list().first(), wait_long_ms);
         QCOMPARE(link_->calls, (QStringList{"scan:A", "read:A", "download:A", "download-ended:A"}));
-        QCOMPARE(describe(result), QStringLiteral("A write-failed written interrupted"));
-        QVERIFY(result.write_ended);
+        QCOMPARE(describe(result), QStringLiteral("A write-failed written interrupted forced"));
         QVERIFY(control_->write_failure_outstanding());
         QVERIFY(!control_->force_end_download());
     }
