@@ -148,11 +148,13 @@ private slots:
         QVERIFY(dir_.isValid());
         for (char const* folder : {"home", "tmp", "runtime", "state", "standin"})
             QVERIFY(QDir(dir_.path()).mkpath(QLatin1String(folder)));
-        // The stand-in notes its arguments, then is the simulator.
+        // The stand-in notes its arguments, then is the simulator; with STANDIN_HANG set, the
+        // execution test hangs instead (its process id in that file), as start-up may.
         QFile standin(path(QStringLiteral("standin/dfu-util_simulator.sh")));
         QVERIFY(standin.open(QIODevice::WriteOnly));
-        standin.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >>\"$STANDIN_RECORD\"\nexec '" SIMULATOR_DIR
-                      "/dfu-util_simulator.sh' \"$@\"\n");
+        standin.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >>\"$STANDIN_RECORD\"\n"
+                      "if [ -n \"$STANDIN_HANG\" ] && [ \"$2\" = version ]; then echo $$ >\"$STANDIN_HANG\"; exec sleep 300; fi\n"
+                      "exec '" SIMULATOR_DIR "/dfu-util_simulator.sh' \"$@\"\n");
         standin.close();
         QVERIFY(standin.setPermissions(standin.permissions() | QFileDevice::ExeOwner));
         image_size_ = QFileInfo(QStringLiteral(CARRIED_FIRMWARE)).size();
@@ -381,6 +383,42 @@ private slots:
         QCOMPARE(::device_commands(read(QStringLiteral("record")), image_size_), device_commands);
         QCOMPARE(left_behind(), QStringList());
         QFile::remove(path(QStringLiteral("state/download-go")));
+    }
+
+    // Start-up can hang (here dfu-util's execution test): a first signal waits for it and
+    // says so, a second one ends the program at once, its working directory removed.
+    void second_signal_during_start_up()
+    {
+        configure({"older-revision"});
+        const QString hang_pid = path(QStringLiteral("hang-pid"));
+        QFile::remove(hang_pid);
+        QProcessEnvironment hang;
+        hang.insert(QStringLiteral("STANDIN_HANG"), hang_pid);
+        QProcess tool;
+        start(tool, {"list"}, hang);
+        QTRY_VERIFY_WITH_TIMEOUT(!read(QStringLiteral("hang-pid")).trimmed().isEmpty(), run_timeout_ms);
+        const pid_t hanging = pid_t(read(QStringLiteral("hang-pid")).trimmed().toLongLong());
+        QByteArray errors;
+        auto said = [&tool, &errors](QByteArray const& words) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!errors.contains(words) && waited.elapsed() < run_timeout_ms && tool.state() == QProcess::Running) {
+                tool.waitForReadyRead(100);
+                errors += tool.readAllStandardError();
+            }
+            return errors.contains(words);
+        };
+        QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
+        QVERIFY2(said("vantrel-upgrade-cli: start-up is not done yet"), errors.constData());
+        QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
+        QVERIFY(tool.state() == QProcess::NotRunning || tool.waitForFinished(run_timeout_ms));
+        errors += tool.readAllStandardError();
+        ::kill(hanging, SIGKILL);
+        QVERIFY2(errors.contains("vantrel-upgrade-cli: a second signal before start-up was done: ending now"),
+                 errors.constData());
+        // Ended by the signal, as if it were not handled.
+        QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(left_behind(), QStringList());
     }
 
     // A write that falls silent is ended by the tool, with the simulated dfu-util it ran,
