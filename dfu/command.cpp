@@ -1,6 +1,8 @@
 // The command table and the process runner.
 #include "dfu/command.h"
 
+#include "dfu/child_output.h"
+
 #include <QDebug>
 #include <QProcess>
 
@@ -58,46 +60,6 @@ QString decode_output(QByteArray bytes)
     return QString::fromUtf8(bytes);
 }
 
-// Cuts what has arrived of standard output into lines and hands on the complete ones;
-// the unfinished rest waits for more.
-class LineSplitter {
-public:
-    explicit LineSplitter(OutputLineHandler const& on_line) : on_line_(on_line) {}
-
-    void add(QByteArray const& bytes)
-    {
-        if (!on_line_)
-            return;
-        pending_ += bytes;
-        int start = 0;
-        for (int i = 0; i < pending_.size(); ++i) {
-            const char c = pending_.at(i);
-            if (c != '\n' && c != '\r')
-                continue;
-            hand_on(pending_.mid(start, i - start));
-            start = i + 1;
-        }
-        pending_.remove(0, start);
-    }
-
-    void finish()
-    {
-        if (on_line_)
-            hand_on(pending_);
-        pending_.clear();
-    }
-
-private:
-    void hand_on(QByteArray const& line)
-    {
-        if (!line.isEmpty())
-            on_line_(decode_output(line));
-    }
-
-    OutputLineHandler const& on_line_;
-    QByteArray pending_;
-};
-
 } // namespace
 
 void cancel_read_only_runs()
@@ -112,6 +74,10 @@ CommandResult run_command(CmdID id, QStringList const& extra)
 
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
 {
+    // Declared before the process, so that they outlive it and what it may still announce.
+    OutputHead output(max_standard_output_bytes);
+    OutputTail errors(max_standard_error_bytes);
+    LineSplitter lines(on_line);
     ChildProcess process;
     Command const& row = commands.at(id);
     const QString program = Command::path.isEmpty() ? row.program : Command::path + QLatin1Char('/') + row.program;
@@ -121,6 +87,19 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     if (id != list)
         qInfo() << "Start " << program << arguments;
 
+    // Both streams are drained as each piece arrives, also inside the blocking waits
+    // below (QProcess announces every piece it reads there), so that neither QProcess nor
+    // this runner ever holds more than one piece beyond the bounded keep. A child writing
+    // much on standard error never blocks on a full pipe.
+    auto collect = [&]() {
+        const QByteArray fresh = process.readAllStandardOutput();
+        output.add(fresh);
+        lines.add(fresh);
+        errors.add(process.readAllStandardError());
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, collect);
+    QObject::connect(&process, &QProcess::readyReadStandardError, collect);
+
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
@@ -129,17 +108,6 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     }
 
     auto cancelled = [&]() { return cancellable && read_only_runs_cancelled; };
-    QByteArray output;
-    QByteArray errors;
-    LineSplitter lines(on_line);
-    // Reads what the child has printed so far; standard error is drained as well, so
-    // that a child writing much there never blocks on a full pipe.
-    auto collect = [&]() {
-        const QByteArray fresh = process.readAllStandardOutput();
-        output += fresh;
-        lines.add(fresh);
-        errors += process.readAllStandardError();
-    };
     int waited_ms = 0;
     bool logged_wait = false;
     while (!process.waitForFinished(run_cancel_poll_interval_ms)) {
@@ -157,7 +125,7 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
         if (!logged_wait && waited_ms >= run_wait_logged_after_ms) {
             logged_wait = true;
             qInfo() << "waitForFinished(): Process did not finish in time, exit status:" << process.exitStatus()
-                    << "and output:" << decode_output(output);
+                    << "and output:" << cut_for_log(decode_output(output.bytes()));
             qInfo() << "will wait again, forever";
         }
     }
@@ -165,13 +133,23 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     lines.finish();
 
     CommandResult result;
-    result.output = decode_output(output);
-    result.errors = decode_output(errors);
+    result.output = decode_output(output.bytes());
+    result.errors = decode_output(errors.bytes());
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (output.overflowed()) {
+        qInfo().noquote() << QStringLiteral("%1 wrote %2 bytes more on standard output than the %3 kept: "
+                                            "the run counts as failed")
+                                 .arg(program)
+                                 .arg(output.dropped())
+                                 .arg(max_standard_output_bytes);
+        if (result.exit_code == 0)
+            result.exit_code = exit_code_output_overflow;
+    }
     if (process.exitStatus() != QProcess::NormalExit || result.exit_code != 0) {
-        qInfo() << "Exit with" << result.exit_code << "from" << program << arguments << "returned:" << result.output;
+        qInfo() << "Exit with" << result.exit_code << "from" << program << arguments
+                << "returned:" << cut_for_log(result.output);
         if (!result.errors.isEmpty())
-            qInfo() << "Its standard error:" << result.errors;
+            qInfo() << "Its standard error:" << cut_for_log(result.errors);
     }
     return result;
 }
