@@ -142,16 +142,18 @@ void SM_A::hotplug_events_ended()
         qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
 }
 
-bool SM_A::pause_unless_stopping(int cadence_ms, Wake wake)
+bool SM_A::pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wake)
 {
     QElapsedTimer paused;
     paused.start();
     QMutexLocker lock(&mutex);
-    while (!stopping && !pacing.scan_due() && !(wake == Wake::ForScanOrCommand && command != None)) {
-        // Asked again after every wake-up: events that end bring the fixed pause back.
-        const qint64 left_ms = pacing.pause_ms(cadence_ms) - paused.elapsed();
-        if (left_ms <= 0 || !wake_up.wait(&mutex, QDeadlineTimer(left_ms)))
+    while (!stopping && !(wake == Wake::ForScanOrCommand && command != None)) {
+        // Asked again after every wake-up: an event shortens a wait for a plug, and events
+        // that end bring the fixed pause back.
+        const qint64 left_ms = pacing.pause_ms(cadence_ms, wait, safety_net_pause_ms) - paused.elapsed();
+        if (left_ms <= 0)
             break;
+        wake_up.wait(&mutex, QDeadlineTimer(left_ms));
     }
     return !stopping;
 }
@@ -170,7 +172,7 @@ DFU::ScanResult SM_A::run_scan()
     {
         QMutexLocker lock(&mutex);
         // A monotonic clock: a change of the wall clock must not look like a late event.
-        events_missed = pacing.scan_finished(serials, QDeadlineTimer::current().deadline());
+        events_missed = pacing.scan_finished(serials, result.listing_failed, QDeadlineTimer::current().deadline());
     }
     if (events_missed)
         qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
@@ -257,8 +259,10 @@ SM_A::Step SM_A::step_A1()
         return Step::End;
     device_info = DFU::DeviceInfo();
     emit sig_NoDevConn();
+    const ScanPacing::Wait wait = rescan_wait;
+    rescan_wait = ScanPacing::Wait::plug;
     if (first_pass_done.exchange(true)) {
-        if (!pause_unless_stopping(rescan_delay_ms))
+        if (!pause_unless_stopping(rescan_delay_ms, wait))
             return Step::End;
     }
     return Step::A2;
@@ -269,8 +273,13 @@ SM_A::Step SM_A::step_A2()
     emit sig_A2_entered();
     emit sig_scanning();
     const DFU::ScanResult listed = scan();
-    if (!is_single_device(listed))
+    if (!is_single_device(listed)) {
+        // A listing that failed, or a device that is there but cannot be used, is no
+        // question of plugging: it is tried again at the fixed pause.
+        if (listed.listing_failed || listed.problem != DFU::DeviceProblem::none)
+            rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
+    }
     const DFU::DeviceItem device = listed.devices.first();
     if (device.serial == current_serial)
         return Step::A4;
@@ -287,8 +296,11 @@ SM_A::Step SM_A::step_A2()
     const DFU::CommandResult result = DFU::read_device_info(&device, &device_info, service_build);
     if (result.exit_code != 0) {
         // A device that another program holds is listed, but its interface cannot be
-        // claimed. The scan logs what it finds; this is found here.
-        const DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
+        // claimed. The scan logs what it finds; this is found here. A read that failed
+        // for another reason is told as well: the device is there, and it is read again.
+        DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
+        if (problem == DFU::DeviceProblem::none)
+            problem = DFU::DeviceProblem::unreadable;
         if (problem != reported_problem && !DFU::problem_log_text(problem).isEmpty())
             qInfo().noquote() << DFU::problem_log_text(problem);
         report_problem(problem);
@@ -311,7 +323,7 @@ SM_A::Step SM_A::step_A4()
     if (is_stopping())
         return Step::End;
     // A stop during the pause ends the loop at once: no command is started after it.
-    if (!pause_unless_stopping(poll_interval_ms, Wake::ForScanOrCommand))
+    if (!pause_unless_stopping(poll_interval_ms, ScanPacing::Wait::plug, Wake::ForScanOrCommand))
         return Step::End;
     bool for_current_connection = false;
     const Command taken = take_command(&for_current_connection);
@@ -321,6 +333,7 @@ SM_A::Step SM_A::step_A4()
         // The flow gave it for a device it had not yet seen go: start this device's
         // connection afresh, so that the flow is told about it again.
         report_discarded(taken, "meant for an earlier connection");
+        rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
     return taken == Download ? Step::A5 : Step::A6;
@@ -340,12 +353,16 @@ SM_A::Step SM_A::step_A5()
             return Step::End;
         }
         qInfo() << "SM_A: Download not started: the device it was offered to is no longer the one connected";
+        rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
     emit sig_FwDownloading();
     DFU::download_FW_to_device(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
     end_download();
     emit sig_FwDownloaded();
+    // The device comes back by itself after a good write, or stays in its bootloader after
+    // a failed one: either way it is looked for at the fixed pause.
+    rescan_wait = ScanPacing::Wait::retry;
     return Step::A0;
 }
 
@@ -368,18 +385,13 @@ SM_A::Step SM_A::step_A7()
 {
     emit sig_A7_entered();
     emit sig_scanning();
-    // Waits for the device whose read failed to go away; a stop request ends the wait.
-    // A device that another program held is read again: it becomes usable by itself
-    // once that program lets go.
-    for (;;) {
-        if (!pause_unless_stopping(poll_interval_ms))
-            return Step::End;
-        if (reported_problem != DFU::DeviceProblem::none)
-            return Step::A0;
-        const DFU::ScanResult listed = scan();
-        if (!is_single_device(listed) || listed.devices.first().serial != current_serial)
-            return Step::A0;
-    }
+    // The device whose read failed is read again after the fixed pauses, as a new device:
+    // a device that another program held becomes usable once that program lets go, and
+    // one that could not be read may answer the next time. A stop request ends the wait.
+    if (!pause_unless_stopping(poll_interval_ms, ScanPacing::Wait::retry))
+        return Step::End;
+    rescan_wait = ScanPacing::Wait::retry;
+    return Step::A0;
 }
 
 void SM_A::enable_debug_output()

@@ -162,6 +162,9 @@ class TestSmA : public QObject {
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
         worker_->rescan_delay_ms = rescan_ms;
         worker_->poll_interval_ms = poll_ms;
+        // While events are relied on, a wait for a plug that only an event ends within a
+        // test's time.
+        worker_->safety_net_pause_ms = long_pause_ms;
         if (hotplug)
             worker_->use_hotplug_events();
         recorder_.reset(new Recorder(worker_.get()));
@@ -187,6 +190,17 @@ class TestSmA : public QObject {
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(from);
+    }
+
+    // A worker that relies on hotplug events waits in its first A1 pause for a plug; one
+    // event sets it going. (The very first pass of the process, which would not wait, was
+    // taken by earlier cases.)
+    void kick_off(bool hotplug)
+    {
+        if (!hotplug)
+            return;
+        QVERIFY(reaches(QStringLiteral("NoDevConn")));
+        worker_->hotplug_event();
     }
 
     bool reaches(QString const& name, int times = 1, int timeout_ms = sequence_timeout_ms)
@@ -259,22 +273,56 @@ private slots:
         QVERIFY(info.FW_revision != carried_revision());
     }
 
-    void failing_read_then_another_device()
+    // A device whose OTP area cannot be read is told as unreadable and read again at the
+    // fixed pauses, also while hotplug events are relied on (no event says when to try
+    // again); once a read succeeds the problem is over.
+    void unreadable_device_is_read_again_data()
     {
-        start_worker("otp-read-fails");
-        QVERIFY(reaches(QStringLiteral("A7")));
-        // No signal marks A7's scans: give it several before the device goes.
-        QTest::qWait(10 * short_pause_ms);
-        QCOMPARE(after(recorder_->names(), QStringLiteral("DeviceError"), 10), (QStringList{"A7", "scanning"}));
+        QTest::addColumn<bool>("hotplug");
+        QTest::newRow("fixed pauses") << false;
+        QTest::newRow("hotplug events relied on") << true;
+    }
 
-        use_configuration("no-device");
-        QVERIFY(reaches(QStringLiteral("A0"), 2));
+    void unreadable_device_is_read_again()
+    {
+        QFETCH(bool, hotplug);
+        use_configuration("otp-read-fails");
+        make_worker(short_pause_ms, short_pause_ms, hotplug);
+        QList<int> problems;
+        QMutex mutex;
+        QObject::connect(worker_.get(), &SM_A::sig_DeviceProblem, [&](int problem) {
+            QMutexLocker lock(&mutex);
+            problems << problem;
+        });
+        worker_->start();
+        kick_off(hotplug);
+        QVERIFY(reaches(QStringLiteral("DeviceError"), 3));
+        {
+            QMutexLocker lock(&mutex);
+            QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::unreadable)}));
+        }
+        QCOMPARE(after(recorder_->names(), QStringLiteral("DeviceError"), 2), (QStringList{"A7", "scanning"}));
+
+        // The same device, now answering.
         use_configuration("older-revision");
         QVERIFY(reaches(QStringLiteral("DevConn")));
-        QCOMPARE(recorder_->count(QStringLiteral("DeviceError")), 1);
-        QCOMPARE(recorder_->count(QStringLiteral("readingInfo")), 2);
+        QMutexLocker lock(&mutex);
+        QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::unreadable), int(DFU::DeviceProblem::none)}));
         QCOMPARE(recorder_->names().mid(recorder_->names().indexOf(QStringLiteral("DevConn")) - 2, 3),
                  (QStringList{"readingInfo", "NoDevConn", "DevConn"}));
+    }
+
+    // A device that another program holds is listed again at the fixed pause while
+    // hotplug events are relied on: closing that program sends no event.
+    void busy_device_is_listed_again_at_the_fixed_pause()
+    {
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("older-revision"), QStringLiteral("open=busy")})
+                     .exit_code,
+                 0);
+        make_worker(short_pause_ms, short_pause_ms, true);
+        worker_->start();
+        kick_off(true);
+        QVERIFY(reaches(QStringLiteral("scanning"), 4));
     }
 
     // A device that cannot be opened is reported, and reported over once it can be read;
@@ -469,8 +517,9 @@ private slots:
     }
 
     // The pause waited in lasts a minute, so what happens within the sequence timeout was
-    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 pause. (The
-    // first pass of the process, which skips A1's pause, was taken by earlier cases.)
+    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 wait for a
+    // plug (the safety net), which it ends once the short fixed pause is over. (The first
+    // pass of the process, which skips A1's pause, was taken by earlier cases.)
     void wakes_at_once_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -479,14 +528,16 @@ private slots:
         QTest::addColumn<QString>("wake");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("rescan_ms");
+        QTest::addColumn<int>("poll_ms");
 
         QTest::newRow("download command in A4")
-            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms;
+            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms << long_pause_ms;
         QTest::newRow("verify command in A4")
-            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms;
-        QTest::newRow("hotplug event in A1") << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << long_pause_ms;
+            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms << long_pause_ms;
+        QTest::newRow("hotplug event in A1")
+            << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
         QTest::newRow("hotplug event in A4")
-            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms;
+            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
     }
 
     void wakes_at_once()
@@ -497,8 +548,13 @@ private slots:
         QFETCH(QString, wake);
         QFETCH(QString, expected);
         QFETCH(int, rescan_ms);
+        QFETCH(int, poll_ms);
 
-        start_worker(qPrintable(configuration), rescan_ms, long_pause_ms, wake == QLatin1String("hotplug"));
+        const bool hotplug = wake == QLatin1String("hotplug");
+        start_worker(qPrintable(configuration), rescan_ms, poll_ms, hotplug);
+        // In A1 the worker waits for its first scan; A4 comes after one.
+        if (hotplug && until != QLatin1String("NoDevConn"))
+            kick_off(hotplug);
         QVERIFY(reaches(until, times));
         const int before = recorder_->count(expected);
         if (wake == QLatin1String("download"))
