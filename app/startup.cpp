@@ -74,14 +74,15 @@ QString execution_failure_text()
         return QStringLiteral("The tool cannot work: the simulated dfu-util does not run.");
     // A temporary folder mounted "noexec" lets the tool unpack dfu-util but not run it;
     // the user can choose another one.
-    const QString folder = Files::external_dir.path();
-    if (support_misc::on_noexec_mount(folder))
+    if (support_misc::on_noexec_mount(Files::external_dir.path())) {
+        qInfo().noquote() << "The working directory" << Files::external_dir.path()
+                          << "is on a file system mounted noexec: no program may run from it";
         return QCoreApplication::translate(
                    "Startup",
-                   "The tool cannot work: its working directory %1 is on a file system that does not allow "
-                   "running programs (mounted \"noexec\").\nStart it with TMPDIR set to a folder that does, "
-                   "for example: TMPDIR=$HOME/.cache %2")
-            .arg(folder, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+                   "The tool cannot work: its temporary folder does not allow running programs (noexec).\n"
+                   "Start it with TMPDIR set to a folder that does, e.g. TMPDIR=$HOME/.cache %1")
+            .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
     return QStringLiteral("The tool cannot work: the dfu-util it carries does not run on this computer.");
 }
 
