@@ -110,7 +110,11 @@ listing-flood)
     sim_setup older-revision
     start_tool -s
     wait_for_line "$LOG" "$B2"
-    [[ "$(cat "$VANTREL_SIMULATOR_STATE_DIR/floods")" == 2 ]] || fail "the listings did not flood twice"
+    floods_done() { [[ "$(cat "$VANTREL_SIMULATOR_STATE_DIR/floods" 2>/dev/null)" == 2 ]]; }
+    wait_until "two flooding listings" floods_done
+    # Listings after the second flood: the tool has taken all of it.
+    listed=$(count "$(sim_log)" "list")
+    wait_for_count "$(sim_log)" "list" $((listed + 2))
     grep -qF "the run counts as failed" "$LOG" || fail "the flooding listing was not counted as failed"
     longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }' "$LOG")
     echo "longest log line: $longest characters"
