@@ -125,8 +125,11 @@ void SM_A::use_hotplug_events()
 void SM_A::hotplug_event()
 {
     QMutexLocker lock(&mutex);
+    // Events that come while a scan is already due change nothing: in a storm the
+    // worker is woken once per scan, not once per event.
+    const bool was_due = pacing.scan_due();
     pacing.note_event();
-    if (pacing.scan_due())
+    if (!was_due && pacing.scan_due())
         wake_up.wakeAll();
 }
 
