@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace FuzzChecks {
 
 namespace {
@@ -16,11 +18,6 @@ using DFU::TransferProgress;
 struct Report {
     int percent;
     QString line;
-};
-
-struct Reading {
-    QStringList lines;
-    QList<Report> reports;
 };
 
 // Pieces of 1 to 64 bytes, drawn by a small generator seeded from the input, so that a
@@ -38,50 +35,46 @@ QList<int> drawn_piece_sizes(QByteArray const& output)
     return sizes;
 }
 
-// `output` handed to the splitter in pieces of `sizes` (the last repeated; empty: whole),
-// its lines fed to one transfer's progress.
-Reading read(QByteArray const& output, TransferProgress::Kind kind, QList<int> const& sizes)
+// The lines of `output` handed to the splitter in pieces of `sizes` (the last repeated;
+// empty: whole).
+QStringList lines_of(QByteArray const& output, QList<int> const& sizes)
 {
-    Reading reading;
-    TransferProgress progress(kind);
-    DFU::LineSplitter splitter([&](QString const& line) {
-        reading.lines << line;
-        const int percent = progress.feed(line);
-        if (percent >= 0)
-            reading.reports.append({percent, line});
-    });
+    QStringList lines;
+    DFU::LineSplitter splitter([&](QString const& line) { lines << line; });
     if (sizes.isEmpty()) {
         splitter.add(output);
     } else {
         int at = 0;
         for (int i = 0; at < output.size(); ++i) {
-            const int size = sizes.value(i, sizes.last());
-            splitter.add(output.mid(at, size));
+            const int size = std::min(sizes.value(i, sizes.last()), output.size() - at);
+            splitter.add(QByteArray::fromRawData(output.constData() + at, size));
             at += size;
         }
     }
     splitter.finish();
-    return reading;
+    return lines;
 }
 
-bool same(Reading const& a, Reading const& b)
+// One transfer's progress read from `lines`.
+QList<Report> reports_of(QStringList const& lines, TransferProgress::Kind kind)
 {
-    if (a.lines != b.lines || a.reports.size() != b.reports.size())
-        return false;
-    for (int i = 0; i < a.reports.size(); ++i)
-        if (a.reports[i].percent != b.reports[i].percent)
-            return false;
-    return true;
+    QList<Report> reports;
+    TransferProgress progress(kind);
+    for (QString const& line : lines) {
+        const int percent = progress.feed(line);
+        if (percent >= 0)
+            reports.append({percent, line});
+    }
+    return reports;
 }
 
-QStringList check_kind(QByteArray const& output, TransferProgress::Kind kind, QString const& name)
+QStringList check_kind(QStringList const& lines, TransferProgress::Kind kind, QString const& name)
 {
     QStringList faults;
-    const Reading whole = read(output, kind, {});
     const ProgressLine::Phase last_phase = kind == TransferProgress::download ? ProgressLine::download
                                                                               : ProgressLine::upload;
     int previous = -1;
-    for (Report const& report : whole.reports) {
+    for (Report const& report : reports_of(lines, kind)) {
         if (report.percent < 0 || report.percent > 100)
             faults << QStringLiteral("%1: percentage %2 outside 0 to 100").arg(name).arg(report.percent);
         if (report.percent <= previous)
@@ -91,15 +84,6 @@ QStringList check_kind(QByteArray const& output, TransferProgress::Kind kind, QS
         if (report.percent == 100 && !(parsed.done && parsed.phase == last_phase))
             faults << QStringLiteral("%1: 100 on a line that does not end the transfer: %2").arg(name, report.line.left(80));
     }
-    // Each byte kept decodes to at most one character (a byte that is no UTF-8 becomes one
-    // replacement character, which takes three bytes when encoded again).
-    for (QString const& line : whole.lines)
-        if (line.size() > DFU::max_line_bytes)
-            faults << QStringLiteral("%1: a line of %2 characters").arg(name).arg(line.size());
-    if (!same(whole, read(output, kind, {1})))
-        faults << name + QStringLiteral(": another result when the output comes byte by byte");
-    if (!same(whole, read(output, kind, drawn_piece_sizes(output))))
-        faults << name + QStringLiteral(": another result when the output comes in pieces");
     return faults;
 }
 
@@ -107,8 +91,21 @@ QStringList check_kind(QByteArray const& output, TransferProgress::Kind kind, QS
 
 QStringList check_progress(QByteArray const& output)
 {
-    return check_kind(output, TransferProgress::download, QStringLiteral("download"))
-           + check_kind(output, TransferProgress::upload, QStringLiteral("read-back"));
+    QStringList faults;
+    const QStringList lines = lines_of(output, {});
+    // Each byte kept decodes to at most one character (a byte that is no UTF-8 becomes one
+    // replacement character, which takes three bytes when encoded again).
+    for (QString const& line : lines)
+        if (line.size() > DFU::max_line_bytes)
+            faults << QStringLiteral("a line of %1 characters").arg(line.size());
+    // The progress is a function of the lines alone (a TransferProgress fed line by line):
+    // the same lines for every cutting give the same percentages.
+    if (lines_of(output, {1}) != lines)
+        faults << QStringLiteral("other lines when the output comes byte by byte");
+    if (lines_of(output, drawn_piece_sizes(output)) != lines)
+        faults << QStringLiteral("other lines when the output comes in pieces");
+    return faults + check_kind(lines, TransferProgress::download, QStringLiteral("download"))
+           + check_kind(lines, TransferProgress::upload, QStringLiteral("read-back"));
 }
 
 } // namespace FuzzChecks
