@@ -32,6 +32,10 @@ e2e_setup() {
 }
 
 e2e_teardown() {
+    # A background job's shell inherits this trap until it runs the tool, and a signal
+    # meant for the tool that ends it sooner runs the trap there: only the script's own
+    # shell cleans up.
+    [[ $BASHPID == "$$" ]] || return 0
     if [[ -n "$TOOL_PID" ]] && kill -0 "$TOOL_PID" 2>/dev/null; then
         kill -KILL "$TOOL_PID" 2>/dev/null || true
     fi
