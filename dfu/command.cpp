@@ -2,8 +2,10 @@
 #include "dfu/command.h"
 
 #include "dfu/child_output.h"
+#include "dfu/writing_child.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <atomic>
@@ -46,11 +48,37 @@ namespace {
 std::atomic<bool> read_only_runs_cancelled{false};
 
 // Children run in a process group of their own, so that a Ctrl-C in the terminal,
-// which signals the whole foreground group, cannot cut a firmware download short.
+// which signals the whole foreground group, does not reach them; the one that writes
+// the device goes further and survives the tool itself.
 class ChildProcess : public QProcess {
+public:
+    explicit ChildProcess(bool writes_device) : writes_device_(writes_device) {}
+
 protected:
-    void setupChildProcess() override { ::setpgid(0, 0); }
+    void setupChildProcess() override
+    {
+        if (writes_device_)
+            detach_writing_child();
+        else
+            ::setpgid(0, 0);
+    }
+
+private:
+    const bool writes_device_;
 };
+
+// Ends a child and everything it started: each child leads a process group of its own.
+void end_process_group(QProcess& process)
+{
+    ::kill(-pid_t(process.processId()), SIGKILL);
+    process.kill();
+    process.waitForFinished(-1);
+}
+
+QString seconds_text(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
 
 QString decode_output(QByteArray bytes)
 {
@@ -74,15 +102,25 @@ CommandResult run_command(CmdID id, QStringList const& extra)
 
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
 {
+    return run_command(id, extra, on_line, nullptr);
+}
+
+CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line, WriteGuard* guard)
+{
+    const bool writes_device = id == download_FW;
     // Declared before the process, so that they outlive it and what it may still announce.
     OutputHead output(max_standard_output_bytes);
     OutputTail errors(max_standard_error_bytes);
     LineSplitter lines(on_line);
-    ChildProcess process;
+    // Time since the child last printed anything, on either channel.
+    QElapsedTimer quiet;
+    ChildProcess process(writes_device);
     Command const& row = commands.at(id);
     const QString program = Command::path.isEmpty() ? row.program : Command::path + QLatin1Char('/') + row.program;
     const QStringList arguments = row.args + extra;
-    const bool cancellable = id != download_FW;
+    const bool cancellable = !writes_device;
+    if (!writes_device)
+        guard = nullptr;
 
     if (id != list)
         qInfo() << "Start " << program << arguments;
@@ -95,19 +133,27 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
         const QByteArray fresh = process.readAllStandardOutput();
         output.add(fresh);
         lines.add(fresh);
-        errors.add(process.readAllStandardError());
+        const QByteArray fresh_errors = process.readAllStandardError();
+        errors.add(fresh_errors);
+        if (!fresh.isEmpty() || !fresh_errors.isEmpty())
+            quiet.restart();
     };
     QObject::connect(&process, &QProcess::readyReadStandardOutput, collect);
     QObject::connect(&process, &QProcess::readyReadStandardError, collect);
 
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Nothing is ever written to a child; the writer must not even hold the pipe.
+    if (writes_device)
+        process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         qInfo() << "Failed to start" << program << arguments << "reason:" << process.errorString();
         return {exit_code_not_started, QString()};
     }
 
+    quiet.start();
     auto cancelled = [&]() { return cancellable && read_only_runs_cancelled; };
+    bool ended_by_tool = false;
     int waited_ms = 0;
     bool logged_wait = false;
     while (!process.waitForFinished(run_cancel_poll_interval_ms)) {
@@ -115,10 +161,19 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
         if (process.state() == QProcess::NotRunning)
             break;
         if (cancelled()) {
-            ::kill(-pid_t(process.processId()), SIGKILL);
-            process.kill();
-            process.waitForFinished(-1);
+            end_process_group(process);
             qInfo() << "Abandoned" << program << arguments << "at shutdown";
+            ended_by_tool = true;
+            break;
+        }
+        if (guard && (guard->end_requested() || quiet.elapsed() >= guard->silence_limit_ms())) {
+            if (guard->end_requested())
+                qInfo() << "Ending the firmware download: its end was requested";
+            else
+                qInfo().noquote() << QStringLiteral("dfu-util printed nothing for %1 s: ending the firmware download")
+                                         .arg(seconds_text(guard->silence_limit_ms()));
+            end_process_group(process);
+            ended_by_tool = true;
             break;
         }
         waited_ms += run_cancel_poll_interval_ms;
@@ -133,6 +188,7 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     lines.finish();
 
     CommandResult result;
+    result.ended_by_tool = ended_by_tool;
     result.output = decode_output(output.bytes());
     result.errors = decode_output(errors.bytes());
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

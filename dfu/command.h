@@ -11,6 +11,8 @@
 
 namespace DFU {
 
+class WriteGuard;
+
 enum CmdID {
     version = 0,
     list = 1,
@@ -45,6 +47,9 @@ struct CommandResult {
     // open, an interface it cannot claim) are only found there. At most its last
     // max_standard_error_bytes.
     QString errors;
+    // The tool ended the run (at shutdown, or a download that fell silent or was aborted);
+    // its exit code is then -1.
+    bool ended_by_tool = false;
 };
 
 extern std::map<CmdID, Command> commands;
@@ -65,10 +70,16 @@ CommandResult run_command(CmdID id, QStringList const& extra);
 // The same, handing every line of standard output to `on_line` (in the calling thread) as
 // soon as it has been printed.
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line);
+// The same for the run that writes the device (download_FW): it runs in a session of its
+// own and survives the tool (see writing_child.h); `guard`, when given, ends it once it
+// has printed nothing for the guard's silence limit, or when its end is requested.
+CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line,
+                          WriteGuard* guard);
 
 // Ends read-only runs (listing, uploads) that are running or start later, so that a
-// hanging dfu-util cannot hold up the end of the program. A download is never ended:
-// an interrupted write can leave the device without working firmware.
+// hanging dfu-util cannot hold up the end of the program. A download is never ended
+// here: an interrupted write can leave the device without working firmware (only its
+// WriteGuard ends it).
 void cancel_read_only_runs();
 
 } // namespace DFU

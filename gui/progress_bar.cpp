@@ -83,10 +83,12 @@ void ProgressBar::increase()
     // Once the work reports its progress, the clock's guess has no say.
     if (following)
         return;
-    setValue(static_cast<int>(steps * (static_cast<double>(elapsed_ms()) / durationMs)));
+    // The clock only guesses: full is said by the work itself (follow) or by the caller.
+    const int ceiling = maximum() - 1;
+    setValue(std::min(ceiling, static_cast<int>(steps * (static_cast<double>(elapsed_ms()) / durationMs))));
     if (elapsed_ms() > durationMs) {
         timer->stop();
-        setValue(maximum());
+        setValue(ceiling);
         emit finished();
     }
 }

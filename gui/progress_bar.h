@@ -1,4 +1,4 @@
-// A progress bar that fills over a given time and reports when it is full, or follows reported progress.
+// A progress bar that fills over a given time (short of full) and reports when the time is up, or follows reported progress.
 #pragma once
 
 #include <QElapsedTimer>

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -95,19 +96,41 @@ bool SM_A::download_running()
     return downloading;
 }
 
-bool SM_A::begin_download()
+bool SM_A::force_end_download()
 {
     QMutexLocker lock(&mutex);
-    if (stopping)
+    if (!downloading)
         return false;
-    downloading = true;
+    write_guard.request_end();
     return true;
 }
 
-void SM_A::end_download()
+bool SM_A::write_failure_outstanding()
+{
+    QMutexLocker lock(&mutex);
+    return failure_outstanding;
+}
+
+bool SM_A::begin_download()
+{
+    {
+        QMutexLocker lock(&mutex);
+        if (stopping)
+            return false;
+        write_guard.rearm();
+        downloading = true;
+        failure_outstanding = false;
+    }
+    // This write decides anew what the device holds.
+    failed_write_serial.clear();
+    return true;
+}
+
+void SM_A::end_download(bool written)
 {
     QMutexLocker lock(&mutex);
     downloading = false;
+    failure_outstanding = !written;
 }
 
 bool SM_A::is_stopping()
@@ -197,8 +220,9 @@ void SM_A::report_discarded(Command discarded, char const* reason)
         return;
     qDebug().noquote() << "SM_A: Discarding command" << discarded << reason;
     // The flow waits for the outcome of every verification it asked for: one that
-    // cannot be carried out has failed.
-    if (discarded == UploadVerify)
+    // cannot be carried out has failed. Once stopping, nothing waits, and nothing was
+    // found to differ.
+    if (discarded == UploadVerify && !is_stopping())
         emit sig_FwUploadedDiffers();
 }
 
@@ -214,11 +238,35 @@ SM_A::Command SM_A::take_command(bool* for_current_connection)
 DFU::ScanResult SM_A::scan()
 {
     const DFU::ScanResult result = run_scan();
+    follow_failed_write(result);
     // A listed device is not yet known to be usable: another program may hold it, which
     // only its read shows. The read's outcome settles it (step A2).
     if (result.devices.isEmpty() || result.problem != DFU::DeviceProblem::none)
         report_problem(result.problem);
     return result;
+}
+
+void SM_A::follow_failed_write(DFU::ScanResult const& listed)
+{
+    // A listing that failed says nothing about which devices are there.
+    if (failed_write_serial.isEmpty() || listed.listing_failed)
+        return;
+    const bool there = std::any_of(listed.devices.begin(), listed.devices.end(), [this](DFU::DeviceItem const& d) {
+        return d.serial == failed_write_serial;
+    });
+    if (there) {
+        failed_write_device_listed = true;
+        return;
+    }
+    // Gone after it was seen, or another device in its place.
+    if (failed_write_device_listed || !listed.devices.isEmpty()) {
+        failed_write_serial.clear();
+        {
+            QMutexLocker lock(&mutex);
+            failure_outstanding = false;
+        }
+        emit sig_FwWriteFailureOver();
+    }
 }
 
 void SM_A::report_problem(DFU::DeviceProblem problem)
@@ -360,8 +408,18 @@ SM_A::Step SM_A::step_A5()
         return Step::A0;
     }
     emit sig_FwDownloading();
-    DFU::download_FW_to_device(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
-    end_download();
+    const DFU::WriteResult result = DFU::write_FW_to_device(
+        bin_file, current_serial, [this](int percent) { emit sig_progress(percent); }, &write_guard);
+    end_download(result.written);
+    if (!result.written) {
+        failed_write_serial = current_serial;
+        failed_write_device_listed = false;
+        qInfo() << "SM_A: The firmware was not written: the device will not start normally until an upgrade "
+                   "succeeds; it stays in its bootloader";
+        emit sig_FwWriteFailed();
+    } else if (is_stopping()) {
+        qInfo() << "SM_A: The firmware image was written, but not verified: the program ends before reading it back";
+    }
     emit sig_FwDownloaded();
     // The device comes back by itself after a good write, or stays in its bootloader after
     // a failed one: either way it is looked for at the fixed pause.
@@ -373,13 +431,20 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file, current_serial,
-                                       [this](int percent) { emit sig_progress(percent); })) {
+    switch (DFU::verify_FW_on_device(bin_file, uploaded_file, current_serial,
+                                     [this](int percent) { emit sig_progress(percent); })) {
+    case DFU::Verification::matches:
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
-    } else {
+        break;
+    case DFU::Verification::differs:
         qDebug() << "Uploaded FW does not match";
         emit sig_FwUploadedDiffers();
+        break;
+    case DFU::Verification::cancelled:
+        // Cut short by a stop: nothing is known about the device, and nobody waits.
+        qInfo() << "SM_A: Read-back cancelled: a stop was requested; the device was not verified";
+        return Step::End;
     }
     return Step::A2;
 }
@@ -413,6 +478,8 @@ void SM_A::enable_debug_output()
     connect(this, &SM_A::sig_DevConn, trace(QStringLiteral("DevConn"), 0));
     connect(this, &SM_A::sig_FwDownloading, trace(QStringLiteral("FwDownloading"), 0));
     connect(this, &SM_A::sig_FwDownloaded, trace(QStringLiteral("FwDownloaded"), 0));
+    connect(this, &SM_A::sig_FwWriteFailed, trace(QStringLiteral("FwWriteFailed"), 0));
+    connect(this, &SM_A::sig_FwWriteFailureOver, trace(QStringLiteral("FwWriteFailureOver"), 0));
     connect(this, &SM_A::sig_FwUploading, trace(QStringLiteral("FwUploading"), 0));
     connect(this, &SM_A::sig_FwUploadedDiffers, trace(QStringLiteral("FwUploadedDiffers"), 0));
     connect(this, &SM_A::sig_FwUploadedMatches, trace(QStringLiteral("FwUploadedMatches"), 0));

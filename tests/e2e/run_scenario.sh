@@ -135,13 +135,16 @@ log-window)
     wait_for_window "$dialog" gone
     ;;
 second-signal)
-    # A second signal while shutdown pauses must not cut it short.
+    # A second signal right behind the first must not cut the orderly end short. The
+    # first is taken at once; the second may land while the event loop ends, during
+    # shutdown, or when the tool has already exited (then it finds no process, which is
+    # fine: nothing was left to cut short). Each way ends in order with status 0.
     simulator_config older-revision
     start_tool -s
     wait_for_line "$LOG" "$B2"
     kill -TERM "$TOOL_PID"
-    wait_for_line "$LOG" "Waiting 2 s before deleting objects"
-    kill -INT "$TOOL_PID"
+    wait_for_last_words "$LOG" "Termination signal received"
+    kill -INT "$TOOL_PID" 2>/dev/null || true
     stop_tool
     grep -qF "app.exec() returns:  0" "$LOG" || fail "the event loop did not end normally"
     echo "PASS: $SCENARIO"

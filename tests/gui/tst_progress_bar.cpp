@@ -80,8 +80,10 @@ void TestProgressBar::value_follows_elapsed_time_data()
     QTest::newRow("60 s, one step") << 60.0 << qint64(600) << 1 << false;
     QTest::newRow("60 s, just short of a step") << 60.0 << qint64(599) << 0 << false;
     QTest::newRow("0.5 s, one tick") << 0.5 << qint64(50) << 10 << false;
-    QTest::newRow("0.5 s, exactly the duration: full, not finished") << 0.5 << qint64(500) << 100 << false;
-    QTest::newRow("0.5 s, beyond the duration") << 0.5 << qint64(501) << 100 << true;
+    // The clock never shows a run as done: only the work's own report, or the caller, fills the bar.
+    QTest::newRow("0.5 s, exactly the duration: not full, not finished") << 0.5 << qint64(500) << 99 << false;
+    QTest::newRow("0.5 s, beyond the duration: finished short of full") << 0.5 << qint64(501) << 99 << true;
+    QTest::newRow("60 s, long past the duration") << 60.0 << qint64(600000) << 99 << true;
 }
 
 void TestProgressBar::value_follows_elapsed_time()
@@ -112,7 +114,7 @@ void TestProgressBar::finishes_once()
     QCOMPARE(spy.count(), 0);
     now = 1000;
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(bar.value(), 100);
+    QCOMPARE(bar.value(), 99);
     QVERIFY(!bar.timer->isActive());
     QTest::qWait(150);
     QCOMPARE(spy.count(), 1);
@@ -127,7 +129,7 @@ void TestProgressBar::tiny_duration_finishes_on_first_tick()
     bar.startAutoProgress(QStringLiteral("quick"), 0.0001);
     values.clear();
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(bar.value(), 100);
+    QCOMPARE(bar.value(), 99);
     QCOMPARE(values.count(), 1);
 }
 
@@ -174,8 +176,8 @@ void TestProgressBar::follows_reported_progress_never_backwards_data()
         << 0.5 << qint64(250) << QList<int>{0, 1, 50, 99, 100} << QList<int>{50, 50, 75, 99, 100};
     QTest::newRow("first report below the clock, later ones above it")
         << 60.0 << qint64(30000) << QList<int>{2, 10, 9, 40, 40, 120, 30} << QList<int>{50, 54, 54, 69, 69, 100, 100};
-    QTest::newRow("clock run already full: stays full")
-        << 0.5 << qint64(600) << QList<int>{0, 30, 100} << QList<int>{100, 100, 100};
+    QTest::newRow("clock run over, short of full: only the last report fills it")
+        << 0.5 << qint64(600) << QList<int>{0, 30, 99, 100} << QList<int>{99, 99, 99, 100};
     QTest::newRow("first report equal to the clock") << 0.5 << qint64(200) << QList<int>{40, 70} << QList<int>{40, 70};
 }
 

@@ -29,6 +29,8 @@ constexpr int stop_bound_ms = 5000;
 constexpr int download_stop_bound_ms = 30000;
 constexpr int sequence_timeout_ms = 20000;
 constexpr int child_timeout_ms = 90000;
+// A download that prints nothing for this long is ended in these tests.
+constexpr int silence_limit_ms = 1500;
 
 const char* const stop_child_variable = "VANTREL_TEST_SM_A_STOP_CHILD";
 
@@ -45,6 +47,8 @@ public:
         add(&SM_A::sig_readingInfo, "readingInfo");
         add(&SM_A::sig_FwDownloading, "FwDownloading");
         add(&SM_A::sig_FwDownloaded, "FwDownloaded");
+        add(&SM_A::sig_FwWriteFailed, "FwWriteFailed");
+        add(&SM_A::sig_FwWriteFailureOver, "FwWriteFailureOver");
         add(&SM_A::sig_FwUploading, "FwUploading");
         add(&SM_A::sig_FwUploadedDiffers, "FwUploadedDiffers");
         add(&SM_A::sig_FwUploadedMatches, "FwUploadedMatches");
@@ -390,6 +394,82 @@ private slots:
                  (QStringList{"FwDownloading", "FwDownloaded", "A0", "A1"}));
         QCOMPARE(recorder_->infos().last().FW_revision, carried_revision());
         QCOMPARE(worker_->get_command(), SM_A::None);
+    }
+
+    // A write that did not put the whole image on the device is reported before the
+    // download's end, and followed until its device goes or another takes its place.
+    // A device that resets before it answers the leave request was written all the same.
+    void write_failure_is_reported_until_the_device_goes_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("then"); // the simulated devices after the download
+        QTest::newRow("written") << "older-revision" << false << QStringList();
+        QTest::newRow("device reset before its last status") << "leave-error" << false << QStringList();
+        QTest::newRow("write error, device unplugged") << "write-error" << true << QStringList{"no-device"};
+        QTest::newRow("write error, another device in its place")
+            << "write-error" << true << QStringList{"other-product", "serial=2059386B4E31"};
+    }
+
+    void write_failure_is_reported_until_the_device_goes()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, then);
+        start_worker(qPrintable(configuration));
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        worker_->set_command(SM_A::Download);
+        QVERIFY(reaches(QStringLiteral("FwDownloaded")));
+        QCOMPARE(after(recorder_->names(), QStringLiteral("FwDownloading"), fails ? 2 : 1),
+                 fails ? QStringList({"FwWriteFailed", "FwDownloaded"}) : QStringList({"FwDownloaded"}));
+        QCOMPARE(worker_->write_failure_outstanding(), fails);
+        if (!fails) {
+            QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+            QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 0);
+            return;
+        }
+        // Still there after the failure: read again, and the failure stands.
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
+        QVERIFY(worker_->write_failure_outstanding());
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, then).exit_code, 0);
+        QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
+        QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 1);
+        QVERIFY(!worker_->write_failure_outstanding());
+    }
+
+    // A download that falls silent is ended once the silence limit has passed, one that
+    // the user insists on ending at once; either is a failed write, and the worker goes
+    // on with the device.
+    void silent_or_ended_download_is_a_failed_write_data()
+    {
+        QTest::addColumn<bool>("insist");
+        QTest::newRow("silent") << false;
+        QTest::newRow("ended on request") << true;
+    }
+
+    void silent_or_ended_download_is_a_failed_write()
+    {
+        QFETCH(bool, insist);
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {"older-revision", "download=hang"}).exit_code, 0);
+        make_worker(short_pause_ms);
+        worker_->set_download_silence_limit_ms(insist ? long_pause_ms : silence_limit_ms);
+        LogCapture log;
+        worker_->start();
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        QVERIFY(!worker_->force_end_download());
+        const int notes_before = simulator_log().size();
+        worker_->set_command(SM_A::Download);
+        QTRY_VERIFY_WITH_TIMEOUT(simulator_log(notes_before).join('\n').contains(QStringLiteral("download hangs")),
+                                 sequence_timeout_ms);
+        if (insist)
+            QVERIFY(worker_->force_end_download());
+        QVERIFY(reaches(QStringLiteral("FwWriteFailed")));
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        QCOMPARE(log.lines_starting_with(QStringLiteral("dfu-util printed nothing for")).size(), insist ? 0 : 1);
+        QCOMPARE(log.lines_starting_with(QStringLiteral("Ending the firmware download: its end was requested")).size(),
+                 insist ? 1 : 0);
+        QVERIFY(!worker_->download_running());
     }
 
     void verify_data()
@@ -766,8 +846,16 @@ private slots:
             QCOMPARE(recorder_->count(QStringLiteral("FwDownloaded")), 1);
             QCOMPARE(log.lines_starting_with(QStringLiteral("Abandoned")), QStringList());
             QCOMPARE(log.lines_starting_with(QStringLiteral("Exit with")), QStringList());
+            QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: The firmware image was written, but not verified")).size(),
+                     1);
         } else {
             QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Stop requested during")), QStringList());
+        }
+        // A read-back cut short by the stop is no difference.
+        if (command == SM_A::UploadVerify) {
+            QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Read-back cancelled")).size(), 1);
+            QCOMPARE(log.lines_starting_with(QStringLiteral("Uploaded FW does not match")), QStringList());
+            QCOMPARE(recorder_->count(QStringLiteral("FwUploadedDiffers")), 0);
         }
         QCOMPARE(recorder_->count(QStringLiteral("FwDownloading")), command == SM_A::Download ? 1 : 0);
     }
