@@ -438,6 +438,26 @@ private slots:
         QVERIFY(!worker_->write_failure_outstanding());
     }
 
+    // A listing that fails lists no device but says nothing about the devices: the
+    // failure of the write stands until a listing shows the device gone.
+    void failed_listings_leave_a_write_failure_standing()
+    {
+        start_worker("write-error");
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        worker_->set_command(SM_A::Download);
+        QVERIFY(reaches(QStringLiteral("FwWriteFailed")));
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        const int log_start = simulator_log().size();
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("write-error"), QStringLiteral("listing=fail")})
+                     .exit_code,
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(simulator_log(log_start).count(QStringLiteral("list fails")) >= 3, sequence_timeout_ms);
+        QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
+        QVERIFY(worker_->write_failure_outstanding());
+        use_configuration("no-device");
+        QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
+    }
+
     // A download that falls silent is ended once the silence limit has passed, one that
     // the user insists on ending at once; either is a failed write, and the worker goes
     // on with the device.
