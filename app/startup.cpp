@@ -77,6 +77,21 @@ void watch_usb_hotplug()
     sm_A->use_hotplug_events();
 }
 
+// Why the carried (or simulated) dfu-util did not pass its execution test, with what to do.
+QString execution_failure_text()
+{
+    if (simulator::use)
+        return QStringLiteral("The tool cannot work: the simulated dfu-util does not run.");
+    // A temporary folder mounted "noexec" lets the tool unpack dfu-util but not run it;
+    // the user can choose another one.
+    if (support_misc::on_noexec_mount(Files::external_dir.path())) {
+        qInfo().noquote() << "The working directory" << Files::external_dir.path()
+                          << "is on a file system mounted noexec: no program may run from it";
+        return UserTexts::noexec_working_directory(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
+    return QStringLiteral("The tool cannot work: the dfu-util it carries does not run on this computer.");
+}
+
 } // namespace
 
 bool have_service_build()
@@ -141,10 +156,7 @@ void GUI_init()
     } else {
         support_misc::mark_file_executable(DFU::dfu_util::full_path());
         if (!link->execution_test())
-            cannot_work = simulator::use
-                              ? QStringLiteral("The tool cannot work: the simulated dfu-util does not run.")
-                              : QStringLiteral("The tool cannot work: the dfu-util it carries does not run on "
-                                               "this computer.");
+            cannot_work = execution_failure_text();
     }
     if (!cannot_work.isEmpty()) {
         // The window stays up to say why; no device is polled with a dfu-util that

@@ -25,6 +25,13 @@ QString on_stderr(QString const& text)
 
 } // namespace
 
+QString noexec_working_directory(QString const& program)
+{
+    return tr("The tool cannot work: its temporary folder does not allow running programs (noexec).\n"
+              "Start it with TMPDIR set to a folder that does, e.g. TMPDIR=$HOME/.cache %1")
+        .arg(program);
+}
+
 QString finishing_download()
 {
     return tr("Finishing the firmware download. The tool will close when it is done; do not disconnect the device.");

@@ -1,4 +1,4 @@
-// The tool's own words about how a download ended, how the tool stops, and a second instance; all through Qt's translation.
+// The tool's own words about how a download ended, how the tool stops, a second instance and a working directory that cannot run programs; all through Qt's translation.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,9 @@ QString keep_writing_button();
 QString stderr_write_failed();
 QString stderr_download_aborted();
 QString stderr_third_interrupt();
+// Start-up: the working directory lies in a temporary folder mounted noexec, where the
+// carried dfu-util cannot run; `program` is the tool's name, for the example of the fix.
+QString noexec_working_directory(QString const& program);
 // A second instance: its status line, and its line on standard error.
 QString already_running_status(qint64 pid);
 QString stderr_already_running(qint64 pid);

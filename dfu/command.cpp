@@ -1,6 +1,7 @@
 // The command table and the process runner.
 #include "dfu/command.h"
 
+#include "dfu/child_output.h"
 #include "dfu/dfu_util_link.h"
 #include "dfu/writing_child.h"
 
@@ -88,46 +89,6 @@ QString decode_output(QByteArray bytes)
     return QString::fromUtf8(bytes);
 }
 
-// Cuts what has arrived of standard output into lines and hands on the complete ones;
-// the unfinished rest waits for more.
-class LineSplitter {
-public:
-    explicit LineSplitter(OutputLineHandler const& on_line) : on_line_(on_line) {}
-
-    void add(QByteArray const& bytes)
-    {
-        if (!on_line_)
-            return;
-        pending_ += bytes;
-        int start = 0;
-        for (int i = 0; i < pending_.size(); ++i) {
-            const char c = pending_.at(i);
-            if (c != '\n' && c != '\r')
-                continue;
-            hand_on(pending_.mid(start, i - start));
-            start = i + 1;
-        }
-        pending_.remove(0, start);
-    }
-
-    void finish()
-    {
-        if (on_line_)
-            hand_on(pending_);
-        pending_.clear();
-    }
-
-private:
-    void hand_on(QByteArray const& line)
-    {
-        if (!line.isEmpty())
-            on_line_(decode_output(line));
-    }
-
-    OutputLineHandler const& on_line_;
-    QByteArray pending_;
-};
-
 } // namespace
 
 void cancel_read_only_runs()
@@ -159,6 +120,12 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
                                        WriteGuard* guard)
 {
     const bool writes_device = id == download_FW;
+    // Declared before the process, so that they outlive it and what it may still announce.
+    OutputHead output(max_standard_output_bytes);
+    OutputTail errors(max_standard_error_bytes);
+    LineSplitter lines(on_line);
+    // Time since the child last printed anything, on either channel.
+    QElapsedTimer quiet;
     ChildProcess process(writes_device);
     Command const& row = commands_.at(id);
     const QString program = program_dir_.isEmpty() ? row.program : program_dir_ + QLatin1Char('/') + row.program;
@@ -170,6 +137,22 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
     if (id != list)
         qInfo() << "Start " << program << arguments;
 
+    // Both streams are drained as each piece arrives, also inside the blocking waits
+    // below (QProcess announces every piece it reads there), so that neither QProcess nor
+    // this runner ever holds more than one piece beyond the bounded keep. A child writing
+    // much on standard error never blocks on a full pipe.
+    auto collect = [&]() {
+        const QByteArray fresh = process.readAllStandardOutput();
+        output.add(fresh);
+        lines.add(fresh);
+        const QByteArray fresh_errors = process.readAllStandardError();
+        errors.add(fresh_errors);
+        if (!fresh.isEmpty() || !fresh_errors.isEmpty())
+            quiet.restart();
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, collect);
+    QObject::connect(&process, &QProcess::readyReadStandardError, collect);
+
     process.setProcessChannelMode(QProcess::SeparateChannels);
     // Nothing is ever written to a child; the writer must not even hold the pipe.
     if (writes_device)
@@ -180,24 +163,8 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
         return {exit_code_not_started, QString()};
     }
 
-    auto cancelled = [&]() { return cancellable && reads_cancelled_; };
-    QByteArray output;
-    QByteArray errors;
-    LineSplitter lines(on_line);
-    // Time since the child last printed anything, on either channel.
-    QElapsedTimer quiet;
     quiet.start();
-    // Reads what the child has printed so far; standard error is drained as well, so
-    // that a child writing much there never blocks on a full pipe.
-    auto collect = [&]() {
-        const QByteArray fresh = process.readAllStandardOutput();
-        output += fresh;
-        lines.add(fresh);
-        const QByteArray fresh_errors = process.readAllStandardError();
-        errors += fresh_errors;
-        if (!fresh.isEmpty() || !fresh_errors.isEmpty())
-            quiet.restart();
-    };
+    auto cancelled = [&]() { return cancellable && reads_cancelled_; };
     bool ended_by_tool = false;
     int waited_ms = 0;
     bool logged_wait = false;
@@ -225,7 +192,7 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
         if (!logged_wait && waited_ms >= run_wait_logged_after_ms) {
             logged_wait = true;
             qInfo() << "waitForFinished(): Process did not finish in time, exit status:" << process.exitStatus()
-                    << "and output:" << decode_output(output);
+                    << "and output:" << cut_for_log(decode_output(output.bytes()));
             qInfo() << "will wait again, forever";
         }
     }
@@ -234,13 +201,23 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
 
     CommandResult result;
     result.ended_by_tool = ended_by_tool;
-    result.output = decode_output(output);
-    result.errors = decode_output(errors);
+    result.output = decode_output(output.bytes());
+    result.errors = decode_output(errors.bytes());
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (output.overflowed()) {
+        qInfo().noquote() << QStringLiteral("%1 wrote %2 bytes more on standard output than the %3 kept: "
+                                            "the run counts as failed")
+                                 .arg(program)
+                                 .arg(output.dropped())
+                                 .arg(max_standard_output_bytes);
+        if (result.exit_code == 0)
+            result.exit_code = exit_code_output_overflow;
+    }
     if (process.exitStatus() != QProcess::NormalExit || result.exit_code != 0) {
-        qInfo() << "Exit with" << result.exit_code << "from" << program << arguments << "returned:" << result.output;
+        qInfo() << "Exit with" << result.exit_code << "from" << program << arguments
+                << "returned:" << cut_for_log(result.output);
         if (!result.errors.isEmpty())
-            qInfo() << "Its standard error:" << result.errors;
+            qInfo() << "Its standard error:" << cut_for_log(result.errors);
     }
     return result;
 }

@@ -1,10 +1,11 @@
 // The dfu-util command table and the runner that starts one command as a child process.
 #pragma once
 
+#include "dfu/line_splitter.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <utility>
 
@@ -41,19 +42,16 @@ struct CommandResult {
     }
 
     int exit_code = 0;
-    // Standard output only.
+    // Standard output only, at most its first max_standard_output_bytes.
     QString output;
     // Standard error, kept apart: dfu-util's warnings and errors (a device it cannot
-    // open, an interface it cannot claim) are only found there.
+    // open, an interface it cannot claim) are only found there. At most its last
+    // max_standard_error_bytes.
     QString errors;
     // The tool ended the run (at shutdown, or a download that fell silent or was aborted);
     // its exit code is then -1.
     bool ended_by_tool = false;
 };
-
-// Receives each line of standard output while the run goes on. Lines end at a line feed
-// or at a carriage return: dfu-util rewrites its progress line with carriage returns.
-using OutputLineHandler = std::function<void(QString const& line)>;
 
 // The seven rows as dfu-util runs them; every link starts from these.
 std::map<CmdID, Command> standard_commands();
@@ -68,6 +66,9 @@ constexpr int run_cancel_poll_interval_ms = 50;
 constexpr int exit_code_not_started = -2;
 // Exit code given to a read whose run reported success but delivered no or too little data.
 constexpr int exit_code_missing_data = -3;
+// Exit code given to a run that ended well but wrote more on standard output than the
+// runner keeps (max_standard_output_bytes): what the parsers would read is incomplete.
+constexpr int exit_code_output_overflow = -4;
 
 // Runs a row of the default link's table (DfuUtilLink::run_command).
 CommandResult run_command(CmdID id, QStringList const& extra);

@@ -28,12 +28,13 @@ struct OtherDevice {
 };
 
 struct ScanResult {
-    // The listing ran and ended with success (whatever it showed).
-    bool listed = false;
     int error = 1;
     QList<DeviceItem> devices;
     // A device that dfu-util saw but could not open; it is not among `devices`.
     DeviceProblem problem = DeviceProblem::none;
+    // The listing itself failed (dfu-util's exit status was not 0): it says nothing
+    // about which devices are there.
+    bool listing_failed = false;
     // The other DFU devices of the listing, one entry per device.
     QList<OtherDevice> others;
 };

@@ -64,11 +64,15 @@ private:
     std::map<CmdID, Command> commands_;
     QString program_dir_;
     QString work_dir_;
+    // Logs the scan's diagnosis when it differs from what the scan before it logged.
+    void log_diagnosis(DeviceProblem problem, QStringList const& other_complaints);
+
     std::atomic<bool> reads_cancelled_{false};
-    // What the scans logged last: a problem or another device is logged when it appears
-    // or changes, not on every scan.
+    // What the scans logged last: a problem, another device, or dfu-util's complaints
+    // about other vendors' devices are logged when they appear or change, not on every scan.
     DeviceProblem logged_problem_ = DeviceProblem::none;
     QString logged_other_device_;
+    QStringList logged_other_complaints_;
 };
 
 // The link that the free functions of the command table, the scan and the device

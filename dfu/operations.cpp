@@ -2,6 +2,7 @@
 #include "dfu/operations.h"
 
 #include "device/otp_info.h"
+#include "dfu/child_output.h"
 #include "dfu/dfu_util_link.h"
 #include "dfu/transfer_progress.h"
 #include "files/files.h"
@@ -199,13 +200,13 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
     if (size_of_binary_file(target) != otp_area_bytes) {
         result.exit_code = exit_code_missing_data;
         result.output += QStringLiteral("Reading the OTP area failed: fewer than %1 bytes delivered.").arg(otp_area_bytes);
-        qInfo().noquote() << result.output;
+        qInfo().noquote() << cut_for_log(result.output);
         return result;
     }
 
     info->OTP_info = decode_OTP_file(target);
     if (info->OTP_info.blank)
-        qInfo().noquote() << result.output + QStringLiteral("OTP is blank.\n");
+        qInfo().noquote() << cut_for_log(result.output) + QStringLiteral("OTP is blank.\n");
     // The area was read, whatever it holds; whether it names a product is the OTP record's own verdict.
     info->type = info->OTP_info.product.type;
     info->valid = true;
@@ -221,7 +222,7 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
         result.exit_code = fw.result.exit_code != 0 ? fw.result.exit_code : exit_code_missing_data;
         result.output += fw.result.output + QStringLiteral("Reading the firmware info block failed.");
         result.errors += fw.result.errors;
-        qInfo().noquote() << result.output;
+        qInfo().noquote() << cut_for_log(result.output);
         return result;
     }
     info->FW_info = fw.block;
@@ -233,7 +234,7 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
         qInfo().noquote() << info->FW_info;
     } else {
         result.output += product_mismatch_text(*info);
-        qInfo().noquote() << result.output;
+        qInfo().noquote() << cut_for_log(result.output);
         info->FW_info.valid = false;
     }
     return result;

@@ -1,6 +1,7 @@
 // One scan for devices: run the listing and turn the parser's verdict into a ScanResult.
 #include "dfu/scan.h"
 
+#include "dfu/child_output.h"
 #include "dfu/dfu_util_link.h"
 #include "dfu/dfu_util_parser.h"
 
@@ -64,19 +65,30 @@ ScanResult make_scan()
     return default_link().scan();
 }
 
+void DfuUtilLink::log_diagnosis(DeviceProblem problem, QStringList const& other_complaints)
+{
+    if (problem != logged_problem_ && !problem_log_text(problem).isEmpty())
+        qInfo().noquote() << problem_log_text(problem);
+    logged_problem_ = problem;
+    // Another vendor's device that dfu-util cannot open is none of the user's concern here.
+    if (other_complaints != logged_other_complaints_)
+        for (QString const& complaint : other_complaints)
+            qDebug().noquote() << "Not our device:" << cut_for_log(complaint);
+    logged_other_complaints_ = other_complaints;
+}
+
 ScanResult DfuUtilLink::scan()
 {
     const CommandResult run = run_command(list, {});
     // dfu-util complains on standard error; a stand-in that prints its complaint with
     // the listing is understood as well.
-    DeviceProblem problem = diagnose_errors(run.errors + QLatin1Char('\n') + run.output);
-    // Logged when it appears or changes, not on every scan.
-    if (problem != logged_problem_ && !problem_log_text(problem).isEmpty())
-        qInfo().noquote() << problem_log_text(problem);
-    logged_problem_ = problem;
+    const QString said = run.errors + QLatin1Char('\n') + run.output;
+    DeviceProblem problem = diagnose_errors(said);
+    log_diagnosis(problem, other_devices_complaints(said));
     if (run.exit_code != 0) {
         ScanResult failed;
         failed.problem = problem;
+        failed.listing_failed = true;
         return failed;
     }
     ScanResult result = scan_for_devices(run.output);
@@ -85,14 +97,13 @@ ScanResult DfuUtilLink::scan()
         && (DfuUtilParser(run.output).status == DfuUtilParser::multiple_dfu_devices
             || (result.error == 0 && !other_dfu_device_line(run.output).isEmpty())))
         problem = DeviceProblem::several_devices;
-    result.listed = true;
     result.problem = problem;
     result.others = other_dfu_devices(run.output);
     if (result.error == 0) {
         const QString other = other_dfu_device_line(run.output);
         // Logged once while the same line keeps coming; scans follow each other quickly.
         if (!other.isEmpty() && other != logged_other_device_)
-            qInfo() << "Another DFU device is connected:" << other;
+            qInfo() << "Another DFU device is connected:" << cut_for_log(other);
         logged_other_device_ = other;
         if (!other.isEmpty())
             result.error = 1;

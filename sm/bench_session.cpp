@@ -54,7 +54,7 @@ DFU::ScanResult BenchSession::scan()
     control_.scan_started();
     const DFU::ScanResult result = link_.scan();
     // A monotonic clock: a change of the wall clock must not look like a late event.
-    if (control_.scan_finished(serials_of(result), QDeadlineTimer::current().deadline()))
+    if (control_.scan_finished(serials_of(result), result.listing_failed, QDeadlineTimer::current().deadline()))
         qInfo() << "Bench: a device change came without a hotplug event; polling at the fixed pauses again";
     return result;
 }
@@ -63,7 +63,7 @@ QList<BenchDevice> BenchSession::list(bool* listed)
 {
     const DFU::ScanResult found = scan();
     if (listed)
-        *listed = found.listed;
+        *listed = !found.listing_failed;
     QList<BenchDevice> devices;
     for (QString const& serial : serials_of(found)) {
         if (control_.stopping())
@@ -172,7 +172,7 @@ BenchOutcome BenchSession::upgrade(BenchDevice const& device, int return_timeout
     const QDeadlineTimer deadline(return_timeout_ms);
     observer_.entered(serial, BenchObserver::Phase::waiting, return_timeout_ms);
     // The device leaves its bootloader now: the first look for it comes after a pause.
-    control_.pause(scan_pause_ms, false, return_timeout_ms);
+    control_.pause(scan_pause_ms, ScanPacing::Wait::retry, false, return_timeout_ms);
     for (;;) {
         DFU::DeviceInfo info;
         if (!wait_for_return(serial, int(deadline.remainingTime()), &info))
@@ -214,7 +214,10 @@ bool BenchSession::wait_for_return(QString const& serial, int timeout_ms, DFU::D
                 return true;
             }
         }
-        if (deadline.hasExpired() || !control_.pause(scan_pause_ms, false, deadline.remainingTime()))
+        // It comes back by itself, or is listed but not yet readable: no event is needed
+        // to look again.
+        if (deadline.hasExpired()
+            || !control_.pause(scan_pause_ms, ScanPacing::Wait::retry, false, deadline.remainingTime()))
             return false;
     }
     return false;
@@ -227,7 +230,8 @@ bool BenchSession::wait_for_device(QString const& serial, int timeout_ms)
         const QStringList present = serials_of(scan());
         if (serial.isEmpty() ? !present.isEmpty() : present.contains(serial))
             return true;
-        if (deadline.hasExpired() || !control_.pause(scan_pause_ms, false, deadline.remainingTime()))
+        if (deadline.hasExpired()
+            || !control_.pause(scan_pause_ms, ScanPacing::Wait::plug, false, deadline.remainingTime()))
             return false;
     }
     return false;
@@ -276,6 +280,9 @@ void BenchSession::watch(int return_timeout_ms, std::function<void(BenchOutcome 
                                return_timeout_ms));
         problem_told = cannot_open ? found.problem : DFU::DeviceProblem::none;
 
-        control_.pause(scan_pause_ms, false);
+        // A failed listing, or a device there that cannot be opened, is looked at again at
+        // the fixed pause; otherwise the next change is a plug.
+        const bool retry = found.listing_failed || found.problem != DFU::DeviceProblem::none;
+        control_.pause(scan_pause_ms, retry ? ScanPacing::Wait::retry : ScanPacing::Wait::plug, false);
     }
 }

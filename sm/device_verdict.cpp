@@ -28,6 +28,7 @@ Judgement unusable_for(DFU::DeviceProblem problem)
     switch (problem) {
     case DFU::DeviceProblem::no_access: return {DeviceVerdict::unusable, VerdictReason::no_permission};
     case DFU::DeviceProblem::busy: return {DeviceVerdict::unusable, VerdictReason::busy};
+    case DFU::DeviceProblem::unreadable:
     case DFU::DeviceProblem::several_devices:
     case DFU::DeviceProblem::none: break;
     }

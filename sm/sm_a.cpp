@@ -87,6 +87,11 @@ void SM_A::set_download_silence_limit_ms(int ms)
     control.set_download_silence_limit_ms(ms);
 }
 
+void SM_A::set_safety_net_pause_ms(int ms)
+{
+    control.set_safety_net_pause_ms(ms);
+}
+
 bool SM_A::is_stopping()
 {
     return control.stopping();
@@ -113,9 +118,9 @@ void SM_A::set_service_build(bool service_build_)
     service_build = service_build_;
 }
 
-bool SM_A::pause_unless_stopping(int cadence_ms, Wake wake)
+bool SM_A::pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wake)
 {
-    return control.pause(cadence_ms, wake == Wake::ForScanOrCommand);
+    return control.pause(cadence_ms, wait, wake == Wake::ForScanOrCommand);
 }
 
 DFU::ScanResult SM_A::run_scan()
@@ -126,7 +131,7 @@ DFU::ScanResult SM_A::run_scan()
     for (DFU::DeviceItem const& device : result.devices)
         serials << device.serial;
     // A monotonic clock: a change of the wall clock must not look like a late event.
-    if (control.scan_finished(serials, QDeadlineTimer::current().deadline()))
+    if (control.scan_finished(serials, result.listing_failed, QDeadlineTimer::current().deadline()))
         qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
     return result;
 }
@@ -166,7 +171,8 @@ DFU::ScanResult SM_A::scan()
 
 void SM_A::follow_failed_write(DFU::ScanResult const& listed)
 {
-    if (failed_write_serial.isEmpty())
+    // A listing that failed says nothing about which devices are there.
+    if (failed_write_serial.isEmpty() || listed.listing_failed)
         return;
     const bool there = std::any_of(listed.devices.begin(), listed.devices.end(), [this](DFU::DeviceItem const& d) {
         return d.serial == failed_write_serial;
@@ -229,8 +235,10 @@ SM_A::Step SM_A::step_A1()
         return Step::End;
     device_info = DFU::DeviceInfo();
     emit sig_NoDevConn();
+    const ScanPacing::Wait wait = rescan_wait;
+    rescan_wait = ScanPacing::Wait::plug;
     if (first_pass_done) {
-        if (!pause_unless_stopping(rescan_delay_ms))
+        if (!pause_unless_stopping(rescan_delay_ms, wait))
             return Step::End;
     }
     first_pass_done = true;
@@ -242,8 +250,13 @@ SM_A::Step SM_A::step_A2()
     emit sig_A2_entered();
     emit sig_scanning();
     const DFU::ScanResult listed = scan();
-    if (!is_single_device(listed))
+    if (!is_single_device(listed)) {
+        // A listing that failed, or a device that is there but cannot be used, is no
+        // question of plugging: it is tried again at the fixed pause.
+        if (listed.listing_failed || listed.problem != DFU::DeviceProblem::none)
+            rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
+    }
     const DFU::DeviceItem device = listed.devices.first();
     if (device.serial == current_serial)
         return Step::A4;
@@ -260,8 +273,11 @@ SM_A::Step SM_A::step_A2()
     const DFU::CommandResult result = link->read_identity(device, &device_info, service_build);
     if (result.exit_code != 0) {
         // A device that another program holds is listed, but its interface cannot be
-        // claimed. The scan logs what it finds; this is found here.
-        const DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
+        // claimed. The scan logs what it finds; this is found here. A read that failed
+        // for another reason is told as well: the device is there, and it is read again.
+        DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
+        if (problem == DFU::DeviceProblem::none)
+            problem = DFU::DeviceProblem::unreadable;
         if (problem != reported_problem && !DFU::problem_log_text(problem).isEmpty())
             qInfo().noquote() << DFU::problem_log_text(problem);
         report_problem(problem);
@@ -281,7 +297,7 @@ SM_A::Step SM_A::step_A4()
     if (is_stopping())
         return Step::End;
     // A stop during the pause ends the loop at once: no command is started after it.
-    if (!pause_unless_stopping(poll_interval_ms, Wake::ForScanOrCommand))
+    if (!pause_unless_stopping(poll_interval_ms, ScanPacing::Wait::plug, Wake::ForScanOrCommand))
         return Step::End;
     bool for_current_connection = false;
     const Command taken = take_command(&for_current_connection);
@@ -291,6 +307,7 @@ SM_A::Step SM_A::step_A4()
         // The flow gave it for a device it had not yet seen go: start this device's
         // connection afresh, so that the flow is told about it again.
         report_discarded(taken, "meant for an earlier connection");
+        rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
     return taken == Download ? Step::A5 : Step::A6;
@@ -310,6 +327,7 @@ SM_A::Step SM_A::step_A5()
             return Step::End;
         }
         qInfo() << "SM_A: Download not started: the device it was offered to is no longer the one connected";
+        rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
     // This write decides anew what the device holds.
@@ -328,6 +346,9 @@ SM_A::Step SM_A::step_A5()
         qInfo() << "SM_A: The firmware image was written, but not verified: the program ends before reading it back";
     }
     emit sig_FwDownloaded();
+    // The device comes back by itself after a good write, or stays in its bootloader after
+    // a failed one: either way it is looked for at the fixed pause.
+    rescan_wait = ScanPacing::Wait::retry;
     return Step::A0;
 }
 
@@ -358,18 +379,13 @@ SM_A::Step SM_A::step_A7()
 {
     emit sig_A7_entered();
     emit sig_scanning();
-    // Waits for the device whose read failed to go away; a stop request ends the wait.
-    // A device that another program held is read again: it becomes usable by itself
-    // once that program lets go.
-    for (;;) {
-        if (!pause_unless_stopping(poll_interval_ms))
-            return Step::End;
-        if (reported_problem != DFU::DeviceProblem::none)
-            return Step::A0;
-        const DFU::ScanResult listed = scan();
-        if (!is_single_device(listed) || listed.devices.first().serial != current_serial)
-            return Step::A0;
-    }
+    // The device whose read failed is read again after the fixed pauses, as a new device:
+    // a device that another program held becomes usable once that program lets go, and
+    // one that could not be read may answer the next time. A stop request ends the wait.
+    if (!pause_unless_stopping(poll_interval_ms, ScanPacing::Wait::retry))
+        return Step::End;
+    rescan_wait = ScanPacing::Wait::retry;
+    return Step::A0;
 }
 
 void SM_A::enable_debug_output()

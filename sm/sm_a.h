@@ -50,12 +50,16 @@ public:
     bool write_failure_outstanding();
     // A download that prints nothing for this long is ended (set before the thread starts).
     void set_download_silence_limit_ms(int ms);
+    // The longest wait for a plug while hotplug events are relied on (set before the thread
+    // starts; tests shorten it).
+    void set_safety_net_pause_ms(int ms);
 
     void enable_debug_output();
 
-    // Hotplug: once told that USB add/remove events will be delivered, the worker scans at
-    // each event and otherwise pauses only for a safety-net poll; without them, or once
-    // they are found missing, it keeps its fixed pauses. Callable from any thread.
+    // Hotplug: once told that USB add/remove/change events will be delivered, the worker
+    // waits for a plug with a safety-net poll, which an event ends once the fixed pause is
+    // over; retries keep the fixed pauses. Without events, or once they are found missing,
+    // it keeps its fixed pauses throughout. Callable from any thread.
     void use_hotplug_events();
     void hotplug_event();
     void hotplug_events_ended();
@@ -125,10 +129,11 @@ private:
     DFU::ScanResult scan();
     void report_problem(DFU::DeviceProblem problem);
     enum class Wake { ForScan, ForScanOrCommand };
-    // Sleeps up to `cadence_ms` (longer while hotplug events are relied on), or less when
-    // a stop is requested, a hotplug event makes a scan due or, with ForScanOrCommand, a
-    // command is pending; false when stopping.
-    bool pause_unless_stopping(int cadence_ms, Wake wake = Wake::ForScan);
+    // Sleeps for the pause that the pacing asks for `cadence_ms` and what the pause waits
+    // for (longer while hotplug events are relied on and it waits for a plug), ending at
+    // once when a stop is requested or, with ForScanOrCommand, a command is pending;
+    // false when stopping.
+    bool pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wake = Wake::ForScan);
     // One listing, with the hotplug bookkeeping around it.
     DFU::ScanResult run_scan();
     // Ends the current connection and drops its pending command, which it returns.
@@ -157,6 +162,8 @@ private:
     bool first_pass_done = false;
     quint64 last_connection_number = 0;
     DFU::DeviceProblem reported_problem = DFU::DeviceProblem::none;
+    // What the pause of the next A1 waits for, set by the step that leads to A0.
+    ScanPacing::Wait rescan_wait = ScanPacing::Wait::plug;
     // Repeat flag of the signal that the debug trace logged last; the trace runs in the
     // emitting thread.
     std::atomic<int> last_trace_flag{0};

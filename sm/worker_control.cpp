@@ -59,8 +59,11 @@ void WorkerControl::use_hotplug_events()
 void WorkerControl::hotplug_event()
 {
     QMutexLocker lock(&mutex_);
+    // Events that come while a scan is already due change nothing: in a storm the
+    // worker is woken once per scan, not once per event.
+    const bool was_due = pacing_.scan_due();
     pacing_.note_event();
-    if (pacing_.scan_due())
+    if (!was_due && pacing_.scan_due())
         wake_up_.wakeAll();
 }
 
@@ -72,19 +75,21 @@ bool WorkerControl::hotplug_events_ended()
     return were_used;
 }
 
-bool WorkerControl::pause(int cadence_ms, bool wake_for_command, qint64 at_most_ms)
+bool WorkerControl::pause(int cadence_ms, ScanPacing::Wait wait, bool wake_for_command, qint64 at_most_ms)
 {
     QElapsedTimer paused;
     paused.start();
     QMutexLocker lock(&mutex_);
-    while (!stopping_ && !pacing_.scan_due() && !(wake_for_command && command_ != no_command)) {
-        // Asked again after every wake-up: events that end bring the fixed pause back.
-        qint64 pause_ms = pacing_.pause_ms(cadence_ms);
+    while (!stopping_ && !(wake_for_command && command_ != no_command)) {
+        // Asked again after every wake-up: an event shortens a wait for a plug (never below
+        // the fixed pause), and events that end bring the fixed pause back.
+        qint64 pause_ms = pacing_.pause_ms(cadence_ms, wait, safety_net_pause_ms_);
         if (at_most_ms >= 0)
             pause_ms = std::min(pause_ms, at_most_ms);
         const qint64 left_ms = pause_ms - paused.elapsed();
-        if (left_ms <= 0 || !wake_up_.wait(&mutex_, QDeadlineTimer(left_ms)))
+        if (left_ms <= 0)
             break;
+        wake_up_.wait(&mutex_, QDeadlineTimer(left_ms));
     }
     return !stopping_;
 }
@@ -95,10 +100,10 @@ void WorkerControl::scan_started()
     pacing_.scan_started();
 }
 
-bool WorkerControl::scan_finished(QStringList const& serials, qint64 now_ms)
+bool WorkerControl::scan_finished(QStringList const& serials, bool listing_failed, qint64 now_ms)
 {
     QMutexLocker lock(&mutex_);
-    return pacing_.scan_finished(serials, now_ms);
+    return pacing_.scan_finished(serials, listing_failed, now_ms);
 }
 
 void WorkerControl::begin_connection(quint64 number)

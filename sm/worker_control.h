@@ -21,7 +21,8 @@
 //   the download (end_download()), so that a stop request sees either a download
 //   running or its outcome, never a moment between the two;
 // - a command belongs to the connection it was given for, and never outlives it;
-// - every change the worker may be waiting for wakes it at once.
+// - every change the worker may be waiting for wakes it at once; in a storm of hotplug
+//   events, once per scan, not once per event.
 //
 // Commands are the worker's own numbers; 0 is none. The lock is held only for single
 // reads and writes and while pausing, never across a device operation or a signal.
@@ -54,14 +55,16 @@ public:
 
     // Worker side.
 
-    // Waits up to `cadence_ms` (longer while hotplug events are relied on, but never longer
-    // than `at_most_ms` when that is not negative), less when a stop is requested, a hotplug
-    // event makes a scan due or, with `wake_for_command`, a command is pending. False when
-    // stopping.
-    bool pause(int cadence_ms, bool wake_for_command, qint64 at_most_ms = -1);
+    // Waits for the pause that the pacing gives `cadence_ms` and what the pause waits for
+    // (longer while hotplug events are relied on and it waits for a plug, which an event
+    // then ends once `cadence_ms` is over), but never longer than `at_most_ms` when that is
+    // not negative; ends at once when a stop is requested or, with `wake_for_command`, a
+    // command is pending. False when stopping.
+    bool pause(int cadence_ms, ScanPacing::Wait wait, bool wake_for_command, qint64 at_most_ms = -1);
     void scan_started();
-    // True when this scan shows that hotplug events are being missed.
-    bool scan_finished(QStringList const& serials, qint64 now_ms);
+    // True when this scan shows that hotplug events are being missed; a listing that
+    // failed takes no part in that judgement.
+    bool scan_finished(QStringList const& serials, bool listing_failed, qint64 now_ms);
     // A device was read and announced as connection `number`.
     void begin_connection(quint64 number);
     // The connection ended: its pending command is dropped and returned.
@@ -84,6 +87,8 @@ public:
 
     // A download that prints nothing for this long is ended (read once at start-up).
     void set_download_silence_limit_ms(int ms) { write_guard_.set_silence_limit_ms(ms); }
+    // The longest wait for a plug while hotplug events are relied on.
+    void set_safety_net_pause_ms(int ms) { safety_net_pause_ms_ = ms; }
 
 private:
     mutable QMutex mutex_;
@@ -95,6 +100,7 @@ private:
     bool downloading_ = false;
     bool failure_outstanding_ = false;
     ScanPacing pacing_;
+    int safety_net_pause_ms_ = ScanPacing::safety_net_pause_ms;
     // Its end request is made under the lock, and re-armed under it when a download begins;
     // the runner reads it (and its silence limit) while the download runs.
     DFU::WriteGuard write_guard_;

@@ -1,4 +1,5 @@
 // The command table and the runner: results, log lines and argument lists of real child runs, how children are set up, the write guard.
+#include "dfu/child_output.h"
 #include "dfu/command.h"
 #include "dfu/writing_child.h"
 #include "log_capture.h"
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 using DFU::CmdID;
@@ -44,6 +46,38 @@ QString exit_line(int code, QString const& program, QStringList const& args, QSt
         .arg(code)
         .arg(quoted(program), quoted_list(args), quoted(output));
 }
+
+// A figure of this process from /proc/self/status, in KiB; -1 when not there.
+qint64 status_kib(QByteArray const& field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const& line : file.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Makes the peak resident size start again from the present one.
+bool reset_peak_memory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
+// AddressSanitizer keeps freed memory back for a while: peak figures mean nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_figures_hold = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memory_figures_hold = false;
+#else
+constexpr bool memory_figures_hold = true;
+#endif
+#else
+constexpr bool memory_figures_hold = true;
+#endif
 
 QStringList read_lines(QString const& path)
 {
@@ -232,6 +266,84 @@ private slots:
         // Standard output alone stays the output; standard error has a field of its own.
         QCOMPARE(result.output, QStringLiteral("Erase 5%\rErase 100%\nDownload 50%\rDone"));
         QCOMPARE(result.errors, QStringLiteral("oops\n"));
+    }
+
+    // A child that floods both streams: the runner keeps the start of standard output
+    // (and counts the run as failed when there was more), the end of standard error
+    // (where dfu-util's complaint comes), logs neither whole, and holds little memory.
+    void flooding_child_data()
+    {
+        QTest::addColumn<int>("child_exit");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<bool>("with_line_handler");
+        QTest::newRow("exits 0: failed by its output")
+            << 0 << int(DFU::exit_code_output_overflow) << false;
+        QTest::newRow("exits 74, lines followed") << 74 << 74 << true;
+    }
+
+    void flooding_child()
+    {
+        QFETCH(int, child_exit);
+        QFETCH(int, exit_code);
+        QFETCH(bool, with_line_handler);
+        constexpr int flood_mib = 48;
+        constexpr qint64 memory_growth_bound_kib = 20 * 1024;
+
+        DFU::commands[DFU::upload_OTP] = {HELPER_FLOOD, {QString::number(flood_mib), QString::number(child_exit)}};
+        const bool peak_reset = reset_peak_memory();
+        const qint64 rss_before = status_kib("VmRSS");
+        int lines_seen = 0;
+        QString last_line;
+        QStringList lines;
+        DFU::CommandResult result;
+        {
+            LogCapture log;
+            result = with_line_handler ? DFU::run_command(DFU::upload_OTP, {}, [&](QString const& line) {
+                ++lines_seen;
+                last_line = line;
+            })
+                                       : DFU::run_command(DFU::upload_OTP, {});
+            lines = log.lines();
+        }
+        const qint64 peak = status_kib("VmHWM");
+
+        QCOMPARE(result.exit_code, exit_code);
+        QCOMPARE(result.output.size(), DFU::max_standard_output_bytes);
+        QVERIFY(result.output.startsWith(QLatin1String("flooding line of a noisy child\n")));
+        QCOMPARE(result.errors.size(), DFU::max_standard_error_bytes);
+        QVERIFY(result.errors.endsWith(QLatin1String("\nend of errors\n")));
+        if (with_line_handler) {
+            QVERIFY(lines_seen > flood_mib * 1024 * 1024 / 64);
+            QCOMPARE(last_line, QStringLiteral("end of output"));
+        }
+
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [](QString const& line) { return line.contains(QLatin1String("the run counts as failed")); }),
+                 qPrintable(lines.join('\n').left(2000)));
+        for (QString const& line : lines)
+            QVERIFY2(line.size() < 2 * DFU::max_logged_child_text_chars, qPrintable(line.left(200)));
+        QVERIFY(std::any_of(lines.begin(), lines.end(),
+                            [](QString const& line) { return line.contains(QLatin1String("more characters not logged")); }));
+
+        if (!memory_figures_hold || !peak_reset || rss_before < 0 || peak < 0)
+            QSKIP("peak memory cannot be measured here");
+        qInfo("peak resident memory grew by %lld KiB", peak - rss_before);
+        QVERIFY2(peak - rss_before < memory_growth_bound_kib, qPrintable(QString::number(peak - rss_before)));
+    }
+
+    // A line that never ends is handed on cut to its bound, and the lines after it as
+    // they are; the splitter does not go back over what it has looked at.
+    void endless_line()
+    {
+        DFU::commands[DFU::upload_FW] = {HELPER_ENDLESS_LINE, {QStringLiteral("8")}};
+        QStringList lines;
+        const DFU::CommandResult result =
+            DFU::run_command(DFU::upload_FW, {}, [&](QString const& line) { lines << line; });
+        QCOMPARE(result.exit_code, int(DFU::exit_code_output_overflow));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].size(), DFU::max_line_bytes);
+        QVERIFY(lines[0].startsWith(QLatin1String("Upload\t[====")));
+        QCOMPARE(lines[1], QStringLiteral("Upload done."));
     }
 
     // The run that writes the device leads a session of its own (no terminal's hang-up or

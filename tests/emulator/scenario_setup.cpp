@@ -38,6 +38,10 @@ const char scenario_setup_usage[] =
     "                             until \"dfuse-emulator release\"), none (clears all faults);\n"
     "                             may be repeated\n"
     "  --second-device yes|no     a DFU device of another vendor attached as well\n"
+    "  --event-storm ACTION:EVERY_MS:FOR_MS\n"
+    "                             a USB hub (no DFU device) on the bus sends ACTION (add, remove\n"
+    "                             or change) uevents every EVERY_MS ms for FOR_MS ms, as a\n"
+    "                             flapping hub does; asked of the running bus\n"
     "  --clear-log                empty the device's log\n";
 
 namespace {
@@ -187,6 +191,15 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
             if (!parse_yes_no(value(), &yes))
                 return fail(QStringLiteral("yes or no"));
             state.set_second_device(yes);
+        } else if (opt == QLatin1String("--event-storm")) {
+            const QStringList parts = value().split(QLatin1Char(':'));
+            bool every_ok = false, for_ok = false;
+            const int every_ms = parts.value(1).toInt(&every_ok);
+            const int for_ms = parts.value(2).toInt(&for_ok);
+            static const QStringList actions = {QStringLiteral("add"), QStringLiteral("remove"), QStringLiteral("change")};
+            if (parts.size() != 3 || !actions.contains(parts[0]) || !every_ok || every_ms <= 0 || !for_ok || for_ms <= 0)
+                return fail(QStringLiteral("ACTION:EVERY_MS:FOR_MS, ACTION one of add, remove, change"));
+            state.set_event_storm(QStringLiteral("%1 %2 %3").arg(parts[0]).arg(every_ms).arg(for_ms));
         } else if (opt == QLatin1String("--clear-log")) {
             QFile::remove(state.path() + QStringLiteral("/log"));
         } else {

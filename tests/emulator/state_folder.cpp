@@ -188,6 +188,19 @@ void StateFolder::set_second_device(bool present) const
     write(QStringLiteral("second_device"), present ? "yes\n" : "no\n");
 }
 
+QString StateFolder::event_storm() const
+{
+    return QString::fromUtf8(read(QStringLiteral("event_storm"))).trimmed();
+}
+
+void StateFolder::set_event_storm(QString const& request) const
+{
+    if (request.isEmpty())
+        remove(QStringLiteral("event_storm"));
+    else
+        write(QStringLiteral("event_storm"), request.toUtf8() + '\n');
+}
+
 void StateFolder::append_log(QString const& line) const
 {
     if (!persistent())

@@ -3,8 +3,8 @@
 // Every dfu-util run is a new process, and tests look at the device from outside, so
 // the device lives in files: flash.bin, otp.bin, option_bytes.bin, device_feature.bin,
 // serial, attached ("yes"/"no"), faults, reattach_after_ms, reattach_flash.bin, busy_ms,
-// second_device ("yes"/"no"), released (a held download may go on) and log (one line
-// per erase, write, read, plug, leave…).
+// second_device ("yes"/"no"), released (a held download may go on), event_storm (a
+// request to the running bus) and log (one line per erase, write, read, plug, leave…).
 #pragma once
 
 #include "faults.h"
@@ -55,6 +55,10 @@ public:
     // A download held by the hold-at-block fault may go on.
     bool released() const;
     void set_released(bool released) const;
+    // A storm of hotplug events that the running bus is asked to send, "ACTION EVERY_MS
+    // FOR_MS"; empty when none is asked for. The bus takes the request away.
+    QString event_storm() const;
+    void set_event_storm(QString const& request) const;
 
     void append_log(QString const& line) const;
     QStringList log() const;

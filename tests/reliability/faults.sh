@@ -180,21 +180,17 @@ listing-hang | listing-hang-escape)
     pass
     ;;
 otp-read-fails)
-    # The OTP area cannot be read: nothing is offered, and the device is left alone, not
-    # read again, until it goes away; a device connected afterwards is read afresh.
+    # The OTP area cannot be read: nothing is offered; the device is told as unreadable
+    # and read again at the fixed pauses, and the same device, once it answers, is offered.
     sim_setup otp-read-fails
     start_tool -s
-    wait_for_line "$(sim_log)" "upload-failed"
-    watch_tool "$WATCH_S"
+    wait_for_count "$(sim_log)" "upload-failed" 3
+    grep -qF "its identity could not be read" "$LOG" || fail "the unreadable device is not told"
+    expect_count "$LOG" "its identity could not be read" 1
     expect_no_line "$LOG" "$CONNECTED"
     expect_no_line "$LOG" "$ENABLED"
-    expect_count "$(sim_log)" "upload" 1
-    sim_setup no-device
-    wait_for_fresh_listing
-    wait_for_fresh_listing
     sim_setup older-revision
     wait_for_line "$LOG" "$B2"
-    expect_count "$(sim_log)" "upload-failed" 1
     ;;
 two-devices | other-vendor)
     # dfu-util cannot tell two devices apart: nothing is offered, nothing is read or

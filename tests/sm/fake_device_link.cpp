@@ -37,7 +37,10 @@ DFU::ScanResult FakeDeviceLink::scan()
         note(QStringLiteral("scan:") + shown);
     }
     DFU::ScanResult result;
-    result.listed = true;
+    if (shown == QLatin1String("!fail")) {
+        result.listing_failed = true;
+        return result;
+    }
     for (QString const& token : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (token == QLatin1String("-"))
             continue;

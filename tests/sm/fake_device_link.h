@@ -13,8 +13,9 @@
 //
 //   scans        "-" nothing; "A" one of our devices with serial A; "A B" two; "A !access"
 //                also one that cannot be opened (no permission; "!busy": held); "A +1209:70b1"
-//                also another vendor's DFU device. Once the script is used up, `on_script_end`
-//                runs (a test stops its worker there) and the scan shows nothing.
+//                also another vendor's DFU device; "!fail" the listing itself fails. Once
+//                the script is used up, `on_script_end` runs (a test stops its worker
+//                there) and the scan shows nothing.
 //   reads        "older" the carried product with another revision, "current" with the
 //                carried revision, "other" another product, "blank" a blank OTP area,
 //                "unknown" an unknown product code, "fail" the read fails, "busy" it fails

@@ -173,6 +173,9 @@ class TestSmA : public QObject {
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
         worker_->rescan_delay_ms = rescan_ms;
         worker_->poll_interval_ms = poll_ms;
+        // While events are relied on, a wait for a plug that only an event ends within a
+        // test's time.
+        worker_->set_safety_net_pause_ms(long_pause_ms);
         if (hotplug)
             worker_->use_hotplug_events();
         recorder_.reset(new Recorder(worker_.get()));
@@ -269,22 +272,52 @@ private slots:
         QVERIFY(info.FW_revision != carried_revision());
     }
 
-    void failing_read_then_another_device()
+    // A device whose OTP area cannot be read is told as unreadable and read again at the
+    // fixed pauses, also while hotplug events are relied on (no event says when to try
+    // again); once a read succeeds the problem is over.
+    void unreadable_device_is_read_again_data()
     {
-        start_worker("otp-read-fails");
-        QVERIFY(reaches(QStringLiteral("A7")));
-        // No signal marks A7's scans: give it several before the device goes.
-        QTest::qWait(10 * short_pause_ms);
-        QCOMPARE(after(recorder_->names(), QStringLiteral("DeviceError"), 10), (QStringList{"A7", "scanning"}));
+        QTest::addColumn<bool>("hotplug");
+        QTest::newRow("fixed pauses") << false;
+        QTest::newRow("hotplug events relied on") << true;
+    }
 
-        use_configuration("no-device");
-        QVERIFY(reaches(QStringLiteral("A0"), 2));
+    void unreadable_device_is_read_again()
+    {
+        QFETCH(bool, hotplug);
+        use_configuration("otp-read-fails");
+        make_worker(short_pause_ms, short_pause_ms, hotplug);
+        QList<int> problems;
+        QMutex mutex;
+        QObject::connect(worker_.get(), &SM_A::sig_DeviceProblem, [&](int problem) {
+            QMutexLocker lock(&mutex);
+            problems << problem;
+        });
+        worker_->start();
+        QVERIFY(reaches(QStringLiteral("DeviceError"), 3));
+        {
+            QMutexLocker lock(&mutex);
+            QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::unreadable)}));
+        }
+        QCOMPARE(after(recorder_->names(), QStringLiteral("DeviceError"), 2), (QStringList{"A7", "scanning"}));
+
+        // The same device, now answering.
         use_configuration("older-revision");
         QVERIFY(reaches(QStringLiteral("DevConn")));
-        QCOMPARE(recorder_->count(QStringLiteral("DeviceError")), 1);
-        QCOMPARE(recorder_->count(QStringLiteral("readingInfo")), 2);
+        QMutexLocker lock(&mutex);
+        QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::unreadable), int(DFU::DeviceProblem::none)}));
         QCOMPARE(recorder_->names().mid(recorder_->names().indexOf(QStringLiteral("DevConn")) - 2, 3),
                  (QStringList{"readingInfo", "NoDevConn", "DevConn"}));
+    }
+
+    // A device that another program holds is listed again at the fixed pause while
+    // hotplug events are relied on: closing that program sends no event.
+    void busy_device_is_listed_again_at_the_fixed_pause()
+    {
+        QCOMPARE(configure({QStringLiteral("older-revision"), QStringLiteral("open=busy")}), 0);
+        make_worker(short_pause_ms, short_pause_ms, true);
+        worker_->start();
+        QVERIFY(reaches(QStringLiteral("scanning"), 4));
     }
 
     // A device that cannot be opened is reported, and reported over once it can be read;
@@ -392,6 +425,24 @@ private slots:
         QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
         QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 1);
         QVERIFY(!worker_->write_failure_outstanding());
+    }
+
+    // A listing that fails lists no device but says nothing about the devices: the
+    // failure of the write stands until a listing shows the device gone.
+    void failed_listings_leave_a_write_failure_standing()
+    {
+        start_worker("write-error");
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        worker_->set_command(SM_A::Download);
+        QVERIFY(reaches(QStringLiteral("FwWriteFailed")));
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        const int log_start = simulator_log().size();
+        QCOMPARE(configure({QStringLiteral("write-error"), QStringLiteral("listing=fail")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(simulator_log(log_start).count(QStringLiteral("list fails")) >= 3, sequence_timeout_ms);
+        QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
+        QVERIFY(worker_->write_failure_outstanding());
+        use_configuration("no-device");
+        QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
     }
 
     // A download that falls silent is ended once the silence limit has passed, one that
@@ -550,8 +601,9 @@ private slots:
     }
 
     // The pause waited in lasts a minute, so what happens within the sequence timeout was
-    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 pause (the
-    // worker's first pass skips A1's pause: the event comes with the second).
+    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 wait for a
+    // plug (the safety net), which it ends once the short fixed pause is over. (The
+    // worker's first pass skips A1's pause: the event comes with the second.)
     void wakes_at_once_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -560,14 +612,16 @@ private slots:
         QTest::addColumn<QString>("wake");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("rescan_ms");
+        QTest::addColumn<int>("poll_ms");
 
         QTest::newRow("download command in A4")
-            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms;
+            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms << long_pause_ms;
         QTest::newRow("verify command in A4")
-            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms;
-        QTest::newRow("hotplug event in A1") << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << long_pause_ms;
+            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms << long_pause_ms;
+        QTest::newRow("hotplug event in A1")
+            << "no-device" << "NoDevConn" << 2 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
         QTest::newRow("hotplug event in A4")
-            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms;
+            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
     }
 
     void wakes_at_once()
@@ -578,8 +632,10 @@ private slots:
         QFETCH(QString, wake);
         QFETCH(QString, expected);
         QFETCH(int, rescan_ms);
+        QFETCH(int, poll_ms);
 
-        start_worker(qPrintable(configuration), rescan_ms, long_pause_ms, wake == QLatin1String("hotplug"));
+        const bool hotplug = wake == QLatin1String("hotplug");
+        start_worker(qPrintable(configuration), rescan_ms, poll_ms, hotplug);
         QVERIFY(reaches(until, times));
         const int before = recorder_->count(expected);
         if (wake == QLatin1String("download"))

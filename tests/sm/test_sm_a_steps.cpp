@@ -20,6 +20,7 @@ QString problem_name(int problem)
     case DFU::DeviceProblem::no_access: return QStringLiteral("access");
     case DFU::DeviceProblem::busy: return QStringLiteral("busy");
     case DFU::DeviceProblem::several_devices: return QStringLiteral("several");
+    case DFU::DeviceProblem::unreadable: return QStringLiteral("unreadable");
     }
     return QString();
 }
@@ -106,9 +107,14 @@ private slots:
         QTest::newRow("a device is read once, then polled")
             << QStringList{"A", "A", "A"} << QStringList{"older"} << QStringList() << QStringList()
             << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:A A4 " + end_of_script;
-        QTest::newRow("a failed read waits in A7 until the device goes")
-            << QStringList{"A", "A", "A", "-"} << QStringList{"fail"} << QStringList() << QStringList()
-            << first_read + " DeviceError A7 scanning scan:A scan:A scan:- A0 A1 NoDevConn " + end_of_script;
+        QTest::newRow("a device that could not be read is told and read again")
+            << QStringList{"A", "A"} << QStringList{"fail", "older"} << QStringList() << QStringList()
+            << first_read + " Problem:unreadable DeviceError A7 scanning A0 A1 NoDevConn A2 scanning scan:A readingInfo "
+                            "NoDevConn read:A Problem:none DevConn:1@3.1.0 A4 " + end_of_script;
+        QTest::newRow("a device that went while it could not be read: the problem goes with it")
+            << QStringList{"A", "-"} << QStringList{"fail"} << QStringList() << QStringList()
+            << first_read + " Problem:unreadable DeviceError A7 scanning A0 A1 NoDevConn A2 scanning scan:- "
+                            "Problem:none A0 A1 NoDevConn " + end_of_script;
         QTest::newRow("a device held by another program is told and read again")
             << QStringList{"A", "A"} << QStringList{"busy", "older"} << QStringList() << QStringList()
             << first_read + " Problem:busy DeviceError A7 scanning A0 A1 NoDevConn A2 scanning scan:A readingInfo "
@@ -165,9 +171,9 @@ private slots:
             << QStringList{"A", "A"} << QStringList{"current"} << QStringList{"3=verify", "4=stop"}
             << QStringList{"cancelled"}
             << first_read + " DevConn:1@3.2.0 A4 A2 scanning scan:A A4 A6 FwUploading read-back:A cancel";
-        QTest::newRow("a stop ends A7") << QStringList{"A", "A"} << QStringList{"fail"} << QStringList{"3=stop"}
+        QTest::newRow("a stop ends A7") << QStringList{"A", "A"} << QStringList{"fail"} << QStringList{"2=stop"}
                                         << QStringList()
-                                        << first_read + " DeviceError A7 scanning scan:A cancel";
+                                        << first_read + " cancel Problem:unreadable DeviceError A7 scanning";
         QTest::newRow("a stop ends A4 before its pause") << QStringList{"A"} << QStringList{"older"}
                                                          << QStringList{"2=stop"} << QStringList()
                                                          << first_read + " cancel DevConn:1@3.1.0 A4";
