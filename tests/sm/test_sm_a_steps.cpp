@@ -4,7 +4,11 @@
 
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -12,6 +16,8 @@ const QString no_device_pass = QStringLiteral("A0 A1 NoDevConn A2 scanning scan:
 const QString first_read = QStringLiteral("A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A");
 // The script is used up: the worker is stopped at its next scan and ends at A1.
 const QString end_of_script = QStringLiteral("A2 scanning scan:end cancel A0 A1");
+// Far longer than any row needs when each pause is as long as it should be.
+constexpr int watchdog_s = 60;
 
 QString problem_name(int problem)
 {
@@ -179,6 +185,97 @@ private slots:
                                                          << first_read + " cancel DevConn:1@3.1.0 A4";
     }
 
+    // What each pause waits for while hotplug events are relied on: a retry (a failed
+    // listing, a device that is there but could not be used, the look after a write) keeps
+    // the fixed pause, here none; only "nothing changed" waits for a plug, which an event
+    // ends. The safety net lasts an hour: a pause that waited for a plug where a retry was
+    // due would hold the steps up until the watchdog stops the worker.
+    void pacing_data()
+    {
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("reads");
+        QTest::addColumn<QStringList>("downloads");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("a failed listing is tried again")
+            << QStringList{"!fail", "!fail"} << QStringList() << QStringList() << QStringList()
+            << "A0 A1 NoDevConn A2 scanning scan:!fail A0 A1 NoDevConn A2 scanning scan:!fail A0 A1 NoDevConn "
+                   + end_of_script;
+        QTest::newRow("a device another program holds is read again")
+            << QStringList{"A", "A"} << QStringList{"busy", "older"} << QStringList() << QStringList{"4=stop"}
+            << first_read + " Problem:busy DeviceError A7 scanning A0 A1 NoDevConn A2 scanning scan:A readingInfo "
+                            "NoDevConn read:A cancel Problem:none DevConn:1@3.1.0 A4";
+        QTest::newRow("a device that could not be read is read again")
+            << QStringList{"A", "A"} << QStringList{"fail", "older"} << QStringList() << QStringList{"4=stop"}
+            << first_read + " Problem:unreadable DeviceError A7 scanning A0 A1 NoDevConn A2 scanning scan:A "
+                            "readingInfo NoDevConn read:A cancel Problem:none DevConn:1@3.1.0 A4";
+        QTest::newRow("the device is looked for again after a failed write")
+            << QStringList{"A", "A", "A"} << QStringList{"older"} << QStringList{"74"}
+            << QStringList{"2=download@1", "5=stop"}
+            << first_read + " DevConn:1@3.1.0 A4 A5 scan:A FwDownloading download:A "
+                            "FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:A cancel readingInfo "
+                            "NoDevConn read:A DevConn:2@3.1.0 A4";
+        QTest::newRow("nothing changed: an event ends the wait for a plug")
+            << QStringList{"-", "-"} << QStringList() << QStringList() << QStringList{"1=event", "2=stop"}
+            << no_device_pass + " A0 A1 NoDevConn A2 scanning scan:- cancel A0 A1";
+    }
+
+    void pacing()
+    {
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, reads);
+        QFETCH(QStringList, downloads);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, expected);
+
+        auto owned = std::make_unique<FakeDeviceLink>();
+        FakeDeviceLink* link = owned.get();
+        SM_A worker(std::move(owned), QString(), QStringLiteral("image"), QStringLiteral("read-back"), nullptr);
+        worker.rescan_delay_ms = 0;
+        worker.poll_interval_ms = 0;
+        worker.set_safety_net_pause_ms(3600 * 1000);
+        worker.use_hotplug_events();
+        QStringList trace;
+        record(&worker, link, &trace);
+        link->scans = scans;
+        link->reads = reads;
+        link->downloads = downloads;
+        for (QString const& entry : actions) {
+            const QString what = entry.section(QLatin1Char('='), 1);
+            link->actions.insert(entry.section(QLatin1Char('='), 0, 0).toInt(),
+                                 what == QLatin1String("event") ? std::function<void()>([&worker]() {
+                                     worker.hotplug_event();
+                                 })
+                                                                : action(&worker, &trace, what));
+        }
+        link->on_script_end = [&worker]() { worker.do_stop(); };
+
+        // Stops the worker if it has not ended long after it should have: a wait for a plug
+        // that nothing ends.
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool watchdog_stopped = false;
+        std::thread watchdog([&]() {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!ended.wait_for(lock, std::chrono::seconds(watchdog_s), [&]() { return done; })) {
+                watchdog_stopped = true;
+                worker.do_stop();
+            }
+        });
+        worker.run_steps();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        watchdog.join();
+
+        QVERIFY2(!watchdog_stopped, "the worker waited for a plug where it should have tried again");
+        QCOMPARE(trace.join(QLatin1Char(' ')), expected);
+    }
+
     void steps()
     {
         QFETCH(QStringList, scans);
@@ -226,6 +323,13 @@ private slots:
             << QStringList{"3=download", "7=failure?", "8=failure?"}
             << written + " FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A "
                          "failure:stands DevConn:2@3.1.0 A4 A2 scanning scan:A failure:stands A4 A2 scanning scan:- "
+                         "FwWriteFailureOver A0 A1 NoDevConn " + end_of_script
+            << false;
+        QTest::newRow("a failed listing shows nothing gone: the failure stands")
+            << QStringList{"A", "A", "A", "A", "!fail", "-"} << QStringList{"74"}
+            << QStringList{"3=download", "8=failure?"}
+            << written + " FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A "
+                         "DevConn:2@3.1.0 A4 A2 scanning scan:!fail failure:stands A0 A1 NoDevConn A2 scanning scan:- "
                          "FwWriteFailureOver A0 A1 NoDevConn " + end_of_script
             << false;
         QTest::newRow("another device in its place ends it")
