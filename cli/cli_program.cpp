@@ -83,9 +83,20 @@ QString start_engine(CliOptions const& options, std::unique_ptr<InstanceLock>* l
     support_misc::mark_file_executable(DFU::dfu_util::full_path());
     *link = options.use_simulator ? simulator::make_link(simulator::normal)
                                   : std::make_unique<DFU::DfuUtilLink>(Files::external_dir.path());
-    if (!(*link)->execution_test())
-        return options.use_simulator ? Cli::tr("the simulated dfu-util does not run")
-                                     : Cli::tr("the dfu-util it carries does not run on this computer");
+    if (!(*link)->execution_test()) {
+        if (options.use_simulator)
+            return Cli::tr("the simulated dfu-util does not run");
+        // A temporary folder mounted "noexec" lets the tool unpack dfu-util but not run it;
+        // the user can choose another one.
+        if (support_misc::on_noexec_mount(Files::external_dir.path())) {
+            qInfo().noquote() << "The working directory" << Files::external_dir.path()
+                              << "is on a file system mounted noexec: no program may run from it";
+            return Cli::tr("its temporary folder %1 does not allow running programs (noexec); start it with "
+                           "TMPDIR set to a folder that does, e.g. TMPDIR=$HOME/.cache vantrel-upgrade-cli")
+                .arg(QDir::tempPath());
+        }
+        return Cli::tr("the dfu-util it carries does not run on this computer");
+    }
     const Device::FW_Info carried = DFU::desired_FW_Info();
     if (!carried.valid)
         return Cli::tr("the firmware it carries has no valid info block");

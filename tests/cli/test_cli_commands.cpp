@@ -185,6 +185,11 @@ private slots:
         QTest::newRow("list: a device without permission")
             << QStringList{"older-revision", "open=denied"} << QStringList{"list", "--json"} << 0
             << QStringList{"null|null|null|unusable|no permission"} << none;
+        QTest::newRow("list: a device that could not be read")
+            << QStringList{"otp-read-fails"} << QStringList{"list", "--json"} << 0
+            << QStringList{ours + "|null|null|unusable|unreadable"} << QStringList{"upload_OTP " + ours};
+        QTest::newRow("list: the listing fails") << QStringList{"older-revision", "listing=fail"}
+                                                 << QStringList{"list", "--json"} << 7 << none << none;
         QTest::newRow("upgrade --all: ours upgraded, the other refused and never written")
             << QStringList{"with-other-product"} << QStringList{"upgrade", "--all", "--json"} << 3
             << QStringList{ours + "|M30|3.1.0|3.2.0|upgraded", second + "|Tor-20|3.2.0|null|refused"}
