@@ -61,6 +61,10 @@ simulator_config() {
 }
 
 start_tool() {
+    # Emptied here, before the fork: the background job's own redirection empties them
+    # only once it runs, and until then a wait could read a line of an earlier run.
+    : >"$OUT"
+    : >"$LOG"
     "$TOOL" "$@" >"$OUT" 2>"$LOG" &
     TOOL_PID=$!
 }
