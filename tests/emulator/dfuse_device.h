@@ -3,7 +3,8 @@
 // The DFU state machine (idle, download sync/busy/idle, manifest, upload idle, error),
 // the DfuSe commands (set address, sector erase by the flash layout, mass erase, read
 // unprotect, which this device refuses), block reads and writes, and leave (the device
-// then disconnects). Memories live in the state folder; faults are read from it.
+// then disconnects). Memories live in the state folder; faults are read from it: a
+// write error, vanishing, a refused OTP read, a corrupted read path, slowness.
 #pragma once
 
 #include "dfu_protocol.h"
@@ -12,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -73,6 +75,8 @@ private:
     ControlResult stall();
     ControlResult vanish(QString const& why);
     void run_pending_download();
+    // A slow device answers no status request before its erase or write is done.
+    void wait_while_busy() const;
     DfuStatus run_command(QByteArray const& command);
     DfuStatus write_block(std::uint32_t address, QByteArray const& data);
     DfuStatus erase_sector(std::uint32_t address);
@@ -97,6 +101,8 @@ private:
     std::uint16_t pending_block_ = 0;
     QByteArray pending_data_;
     DfuStatus pending_result_ = status_ok;
+    // When the erase or write that runs now is done (a slow device's).
+    std::chrono::steady_clock::time_point busy_until_;
     bool leaving_ = false;
 };
 

@@ -8,7 +8,8 @@ namespace Emulator {
 bool Faults::operator==(Faults const& o) const
 {
     return write_error_block == o.write_error_block && vanish_at_block == o.vanish_at_block
-        && vanish_at_leave == o.vanish_at_leave && otp_read_error == o.otp_read_error;
+        && vanish_at_leave == o.vanish_at_leave && otp_read_error == o.otp_read_error && never_back == o.never_back
+        && corrupt_read_at == o.corrupt_read_at && slow_ms == o.slow_ms && held == o.held;
 }
 
 QString format_faults(Faults const& f)
@@ -22,6 +23,14 @@ QString format_faults(Faults const& f)
         lines << QStringLiteral("vanish-at-leave");
     if (f.otp_read_error)
         lines << QStringLiteral("otp-read-error");
+    if (f.never_back)
+        lines << QStringLiteral("never-back");
+    if (f.corrupt_read_at >= 0)
+        lines << QStringLiteral("corrupt-read-at=%1").arg(f.corrupt_read_at);
+    if (f.slow_ms > 0)
+        lines << QStringLiteral("slow-ms=%1").arg(f.slow_ms);
+    if (f.held)
+        lines << QStringLiteral("held");
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -44,6 +53,14 @@ bool apply_fault_option(Faults& f, QString const& option)
         f.vanish_at_leave = true;
     else if (key == QLatin1String("otp-read-error"))
         f.otp_read_error = true;
+    else if (key == QLatin1String("never-back"))
+        f.never_back = true;
+    else if (key == QLatin1String("corrupt-read-at") && number >= 0)
+        f.corrupt_read_at = number;
+    else if (key == QLatin1String("slow-ms") && number >= 0)
+        f.slow_ms = number;
+    else if (key == QLatin1String("held"))
+        f.held = true;
     else
         return false;
     return true;

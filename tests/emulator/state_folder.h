@@ -4,6 +4,7 @@
 // the device lives in files: flash.bin, otp.bin, option_bytes.bin, device_feature.bin,
 // serial, attached ("yes"/"no"), faults, reattach_after_ms, reattach_flash.bin,
 // second_device ("yes"/"no") and log (one line per erase, write, read, plug, leave…).
+// A device to be swapped in waits in the subfolder swap/ until the bus takes it.
 #pragma once
 
 #include "faults.h"
@@ -46,6 +47,15 @@ public:
     void set_reattach_flash(QByteArray const& contents) const;
     bool second_device() const;
     void set_second_device(bool present) const;
+
+    // Another device to take this one's place: its serial and memories are set up in
+    // staged_swap_path() and marked ready; the bus then unplugs this device, takes the
+    // staged one's files over in one go and plugs it in.
+    QString staged_swap_path() const;
+    void mark_swap_ready() const;
+    bool swap_ready() const;
+    // Moves the staged serial and memories into this folder and removes the stage.
+    void take_staged_swap() const;
 
     void append_log(QString const& line) const;
     QStringList log() const;

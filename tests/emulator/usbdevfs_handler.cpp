@@ -110,10 +110,14 @@ void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
             umockdev_ioctl_client_complete(client, -1, EINVAL);
             return;
         }
+        // The "held" fault stands for a program outside the bus that has claimed it.
+        const bool held_outside =
+            request == USBDEVFS_CLAIMINTERFACE && device_->state_folder().faults().held;
         std::lock_guard<std::mutex> lock(mutex_);
         // A claimant that has closed the device holds nothing any more.
-        const bool held_by_other = claimant_ != nullptr && claimant_ != client
-                                   && umockdev_ioctl_client_get_connected(claimant_);
+        const bool held_by_other = held_outside
+                                   || (claimant_ != nullptr && claimant_ != client
+                                       && umockdev_ioctl_client_get_connected(claimant_));
         if (held_by_other) {
             umockdev_ioctl_client_complete(client, -1, EBUSY);
             return;
