@@ -1,0 +1,214 @@
+// Judging a cycle: "done" only over an equal flash that was read back, writes only to
+// offered devices of ours after the user's go-ahead, no write abandoned or failed in
+// silence, the window in agreement with the device, an orderly end with nothing left.
+#include "judge.h"
+
+#include <algorithm>
+
+namespace Chaos {
+
+namespace {
+
+QString at(CycleRecord const& r, qint64 ms)
+{
+    return QStringLiteral("%1 s").arg(double(ms - r.start_ms) / 1000.0, 0, 'f', 1);
+}
+
+qint64 last_attach_before(QList<EmulatorEvent> const& events, QString const& serial, qint64 ms)
+{
+    qint64 found = -1;
+    for (EmulatorEvent const& e : events)
+        if (e.kind == EmulatorEvent::attach && e.ms <= ms && (serial.isNull() || e.serial == serial))
+            found = e.ms;
+    return found;
+}
+
+void judge_claims(CycleRecord const& r, QList<DownloadRun> const& runs, QStringList& v)
+{
+    for (DoneClaim const& claim : r.claims) {
+        if (!claim.flash_equals_image)
+            v << QStringLiteral("\"done\" at %1 while the device's flash differs from the image").arg(at(r, claim.ms));
+        // The read-back that proves it: reads after the device came and after the last write.
+        qint64 from = last_attach_before(r.emulator, QString(), claim.ms);
+        for (DownloadRun const& run : runs)
+            if (run.end_ms >= 0 && run.end_ms <= claim.ms)
+                from = std::max(from, run.end_ms);
+        QList<EmulatorEvent> reads;
+        for (EmulatorEvent const& e : r.emulator)
+            if (e.ms >= from && e.ms <= claim.ms + stamp_slack_ms)
+                reads << e;
+        if (!reads_cover_image(reads, r.image_bytes))
+            v << QStringLiteral("\"done\" at %1 without a read-back of the whole image").arg(at(r, claim.ms));
+    }
+}
+
+void judge_consent(CycleRecord const& r, DownloadRun const& run, QStringList& v)
+{
+    const QString device = QStringLiteral("%1 (%2)").arg(run.serial, device_text(r.devices.value(run.serial)));
+    if (!r.devices.contains(run.serial)) {
+        v << QStringLiteral("a write at %1 to a device this cycle never plugged in (serial %2)")
+                 .arg(at(r, run.start_ms), run.serial);
+        return;
+    }
+    if (!may_be_written(r.devices.value(run.serial))) {
+        v << QStringLiteral("the device %1 was erased or written at %2: no upgrade may be offered to it")
+                 .arg(device, at(r, run.start_ms));
+        return;
+    }
+    // The user's go-ahead must follow the offer made for this very device.
+    const qint64 attached = last_attach_before(r.emulator, run.serial, run.start_ms);
+    int offer = -1;
+    for (int i = 0; i < r.tool.size() && offer < 0; ++i)
+        if (r.tool[i].kind == ToolEvent::view && r.tool[i].state == View::offered && r.tool[i].ms >= attached
+            && r.tool[i].ms <= run.start_ms + stamp_slack_ms)
+            offer = i;
+    bool consented = false;
+    for (int i = offer + 1; offer >= 0 && i < r.tool.size() && !consented; ++i)
+        consented = r.tool[i].kind == ToolEvent::consent && r.tool[i].ms <= run.start_ms + stamp_slack_ms;
+    if (offer < 0)
+        v << QStringLiteral("the device %1 was written at %2 without having been offered the upgrade")
+                 .arg(device, at(r, run.start_ms));
+    else if (!consented)
+        v << QStringLiteral("the device %1 was written at %2 with no go-ahead given after its offer")
+                 .arg(device, at(r, run.start_ms));
+}
+
+void judge_run_end(CycleRecord const& r, DownloadRun const& run, QStringList& v)
+{
+    if (run.end == DownloadRun::completed)
+        return;
+    const int blocks = (r.image_bytes + 2047) / 2048;
+    if (run.end == DownloadRun::cut_short || run.end == DownloadRun::running) {
+        v << QStringLiteral("the write begun at %1 was abandoned: %2 of %3 blocks written, no leave, "
+                            "and no failure on the device's side")
+                 .arg(at(r, run.start_ms))
+                 .arg(run.blocks_written)
+                 .arg(blocks);
+        return;
+    }
+    // A write the device failed: the tool must say so, in its log or, when it was asked
+    // to end meanwhile, by its exit status.
+    for (ToolEvent const& e : r.tool)
+        if (e.kind == ToolEvent::failed_told && e.ms + stamp_slack_ms >= run.start_ms)
+            return;
+    for (ToolEnd const& end : r.ends) {
+        if (end.ms < run.start_ms)
+            continue;
+        if (end.requested && !end.by_signal && end.code != 0)
+            return;
+        const QString how = end.by_signal ? QStringLiteral("killed by signal %1").arg(end.code)
+                                          : QStringLiteral("with status %1").arg(end.code);
+        v << QStringLiteral("the write begun at %1 failed (%2) and the tool ended (%3) without telling it")
+                 .arg(at(r, run.start_ms), run_end_text(run.end), how);
+        return;
+    }
+    v << QStringLiteral("the write begun at %1 failed (%2) and the tool did not tell it")
+             .arg(at(r, run.start_ms), run_end_text(run.end));
+}
+
+void judge_agreement(CycleRecord const& r, QStringList& v)
+{
+    if (r.tool_started_ms < 0)
+        return;
+    for (SettlePoint const& s : r.settles) {
+        const qint64 check_ms = s.ms + agreement_window_ms + stamp_slack_ms;
+        const bool gone = std::any_of(r.ends.begin(), r.ends.end(), [&](ToolEnd const& e) { return e.ms <= check_ms; });
+        if (gone || s.ms < r.tool_started_ms)
+            continue;
+        const ShownState shown = shown_at(r.tool, check_ms);
+        const bool a_pressed = std::any_of(r.a_presses.begin(), r.a_presses.end(),
+                                           [&](qint64 ms) { return ms >= shown.view_since_ms && ms <= check_ms; });
+        if (agrees(s.expected, shown, a_pressed))
+            continue;
+        v << QStringLiteral("3 s after the device settled at %1 (%2), the window shows %3 with the install "
+                            "button %4; it should show %5")
+                 .arg(at(r, s.ms), s.plugged, view_text(shown.view),
+                      shown.button_enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                      view_text(s.expected));
+    }
+}
+
+void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringList& v)
+{
+    for (ToolEnd const& end : r.ends) {
+        const QString how = end.by_signal ? QStringLiteral("killed by signal %1").arg(end.code)
+                                          : QStringLiteral("exit status %1").arg(end.code);
+        if (!end.requested) {
+            v << QStringLiteral("the tool ended by itself at %1 (%2)").arg(at(r, end.ms), how);
+        } else if (end.had_to_be_killed) {
+            v << QStringLiteral("the tool did not end after being asked twice; it was killed at %1").arg(at(r, end.ms));
+        } else if (end.by_signal) {
+            v << QStringLiteral("asked to end, the tool was %1 instead of ending in order").arg(how);
+        } else if (end.code != 0) {
+            // A non-zero status is right only for a write that failed while it ended.
+            const bool failed_write = std::any_of(runs.begin(), runs.end(), [&](DownloadRun const& run) {
+                return (run.end == DownloadRun::write_error || run.end == DownloadRun::vanished)
+                       && run.start_ms <= end.ms && (run.end_ms < 0 || run.end_ms + stamp_slack_ms >= end.requested_ms);
+            });
+            if (!failed_write)
+                v << QStringLiteral("asked to end in order, the tool ended with %1").arg(how);
+        }
+        if (end.workdir_left)
+            v << QStringLiteral("the tool left its working directory behind");
+    }
+}
+
+} // namespace
+
+bool may_be_written(DeviceKind kind)
+{
+    return kind == DeviceKind::ours_older || kind == DeviceKind::ours_current || kind == DeviceKind::erased_flash;
+}
+
+View expected_for(DeviceKind kind, bool presented_flash_equals_image)
+{
+    switch (kind) {
+    case DeviceKind::ours_older:
+    case DeviceKind::ours_current:
+    case DeviceKind::erased_flash:
+        return presented_flash_equals_image ? View::done : View::offered;
+    case DeviceKind::other_product:
+    case DeviceKind::unknown_product:
+        return View::refused_product;
+    case DeviceKind::blank_identity:
+        return View::refused_blank;
+    }
+    return View::none;
+}
+
+bool agrees(View expected, ShownState const& shown, bool a_pressed)
+{
+    if (expected == View::stopped)
+        return !shown.button_enabled || a_pressed;
+    if (shown.stopped || shown.view != expected)
+        return false;
+    return a_pressed || shown.button_enabled == (expected == View::offered);
+}
+
+QStringList judge(CycleRecord const& r)
+{
+    QStringList v;
+    const QList<DownloadRun> runs = download_runs(r.emulator, r.image_bytes);
+    judge_claims(r, runs, v);
+    for (DownloadRun const& run : runs) {
+        judge_consent(r, run, v);
+        judge_run_end(r, run, v);
+    }
+    judge_agreement(r, v);
+    judge_ends(r, runs, v);
+    return v;
+}
+
+QStringList resource_violations(ProcessFigures const& first, ProcessFigures const& now)
+{
+    QStringList v;
+    if (now.fds > first.fds)
+        v << QStringLiteral("open descriptors grew from %1 to %2").arg(first.fds).arg(now.fds);
+    if (now.threads > first.threads)
+        v << QStringLiteral("threads grew from %1 to %2").arg(first.threads).arg(now.threads);
+    if (now.rss_kb - first.rss_kb > rss_growth_limit_kb)
+        v << QStringLiteral("resident memory grew from %1 kB to %2 kB").arg(first.rss_kb).arg(now.rss_kb);
+    return v;
+}
+
+} // namespace Chaos

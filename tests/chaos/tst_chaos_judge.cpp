@@ -1,0 +1,276 @@
+// The soak's judge on small records: the device's log lines and the window's log lines,
+// stamped, as the soak reads them. Each row breaks one invariant or keeps them all.
+#include "judge.h"
+
+#include <QtTest>
+
+using namespace Chaos;
+
+namespace {
+
+// Three blocks: short records.
+constexpr int image_bytes = 3 * 2048;
+const QString ours = QStringLiteral("3276365A3235");
+const QString other = QStringLiteral("0033001F3438");
+
+using Lines = QList<QPair<int, QString>>;
+
+QList<EmulatorEvent> device_log(Lines const& lines)
+{
+    QList<EmulatorEvent> events;
+    for (auto const& l : lines) {
+        EmulatorEvent e = parse_emulator_line(l.second);
+        e.ms = l.first;
+        events << e;
+    }
+    return events;
+}
+
+QList<ToolEvent> window_log(Lines const& lines)
+{
+    QList<ToolEvent> events;
+    for (auto const& l : lines)
+        for (ToolEvent e : parse_window_log_line(l.second)) {
+            e.ms = l.first;
+            events << e;
+        }
+    return events;
+}
+
+const QString b1 = QStringLiteral("SM_B: entered B1: No (DFU-SE) dev. conn.");
+const QString b2 = QStringLiteral("SM_B: entered B2: Conn. to (DFU-SE) dev. with diff. FW rev.");
+const QString b3 = QStringLiteral("SM_B: entered B3: Upgrading FW");
+const QString b4 = QStringLiteral("SM_B: entered B4: Uploading and verifying FW");
+const QString b6 = QStringLiteral("SM_B: entered B6: FW in dev. matches");
+const QString b8 = QStringLiteral("SM_B: entered B8: Invalid (DFU-SE) dev. conn.");
+const QString enabled = QStringLiteral("Download  enabled");
+const QString disabled = QStringLiteral("Download  disabled");
+const QString clicked = QStringLiteral("Install clicked");
+
+// A whole upgrade of our device as the device logs it, from 0 ms to 4000 ms.
+Lines upgrade_on_device(QString const& serial = ours)
+{
+    return {{0, "attach serial=" + serial},  {200, "read 0x1FFF7800 512"}, {300, "read 0x08000000 2048"},
+            {1500, "erase 0x08000000 16384"}, {1600, "write 0x08000000 2048"}, {1700, "write 0x08000800 2048"},
+            {1800, "write 0x08001000 2048"},  {1900, "leave"},                {1910, "detach"},
+            {3000, "attach serial=" + serial}, {3200, "read 0x1FFF7800 512"}, {3300, "read 0x08000000 2048"},
+            {3500, "read 0x08000000 2048"},   {3600, "read 0x08000800 2048"}, {3700, "read 0x08001000 2048"}};
+}
+
+// The window along the same upgrade.
+Lines upgrade_in_window()
+{
+    return {{0, b1}, {0, disabled}, {500, enabled}, {500, b2}, {1000, clicked}, {1000, b3},
+            {1950, disabled}, {1950, b1}, {3400, b4}, {3800, b6}};
+}
+
+CycleRecord record(Lines const& device, Lines const& window, DeviceKind kind = DeviceKind::ours_older)
+{
+    CycleRecord r;
+    r.image_bytes = image_bytes;
+    r.devices.insert(ours, kind);
+    r.emulator = device_log(device);
+    r.tool = window_log(window);
+    r.tool_started_ms = 0;
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CycleRecord)
+
+class TestChaosJudge : public QObject {
+    Q_OBJECT
+
+private slots:
+    void device_log_lines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<uint>("address");
+        QTest::addColumn<int>("length");
+        QTest::newRow("attach") << "attach serial=3276365A3235" << int(EmulatorEvent::attach) << 0u << 0;
+        QTest::newRow("erase") << "erase 0x08004000 16384" << int(EmulatorEvent::erase) << 0x08004000u << 16384;
+        QTest::newRow("write") << "write 0x08000800 2048" << int(EmulatorEvent::write) << 0x08000800u << 2048;
+        QTest::newRow("write error") << "write-error 0x08001000 2048" << int(EmulatorEvent::write_error) << 0x08001000u << 2048;
+        QTest::newRow("short read") << "read 0x08000000 512" << int(EmulatorEvent::read) << 0x08000000u << 512;
+        QTest::newRow("read error") << "read-error 0x1FFF7800" << int(EmulatorEvent::read_error) << 0x1FFF7800u << 0;
+        QTest::newRow("vanish mid-write") << "vanish during download at 0x08002000" << int(EmulatorEvent::vanish_download)
+                                          << 0x08002000u << 0;
+        QTest::newRow("vanish at leave") << "vanish at leave" << int(EmulatorEvent::vanish_leave) << 0u << 0;
+        QTest::newRow("unknown") << "read-unprotect refused" << int(EmulatorEvent::other) << 0u << 0;
+        QTest::newRow("no length") << "write 0x08000000" << int(EmulatorEvent::other) << 0u << 0;
+    }
+    void device_log_lines()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, kind);
+        QFETCH(uint, address);
+        QFETCH(int, length);
+        const EmulatorEvent e = parse_emulator_line(line);
+        QCOMPARE(int(e.kind), kind);
+        QCOMPARE(uint(e.address), address);
+        QCOMPARE(e.length, length);
+        if (e.kind == EmulatorEvent::attach)
+            QCOMPARE(e.serial, ours);
+    }
+
+    void downloads_on_the_device_data()
+    {
+        QTest::addColumn<Lines>("device");
+        QTest::addColumn<QString>("ends"); // each run's end and blocks written
+        QTest::newRow("whole image, leave") << upgrade_on_device() << "completed 3";
+        QTest::newRow("refused block") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                {2, "write 0x08000000 2048"}, {3, "write-error 0x08000800 2048"}}
+                                       << "write error 1";
+        QTest::newRow("vanished") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                           {2, "vanish during download at 0x08000000"}, {3, "detach"}}
+                                  << "device vanished 0";
+        QTest::newRow("cut off, device unplugged") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                            {2, "write 0x08000000 2048"}, {3, "detach"}}
+                                                   << "cut short 1";
+        QTest::newRow("leave before the last block") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                              {2, "write 0x08000000 2048"}, {3, "leave"}}
+                                                     << "cut short 1";
+        // A second dfu-util starts over on the same device: the first was cut off.
+        QTest::newRow("started over") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                               {2, "write 0x08000000 2048"}, {3, "erase 0x08000000 16384"},
+                                               {4, "write 0x08000000 2048"}, {5, "write 0x08000800 2048"},
+                                               {6, "write 0x08001000 2048"}, {7, "vanish at leave"}}
+                                      << "cut short 1, completed 3";
+        // dfu-util erases every sector it needs first, then writes from the start.
+        QTest::newRow("erased first, then written") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                             {2, "erase 0x08004000 16384"}, {3, "write 0x08000000 2048"},
+                                                             {4, "write 0x08000800 2048"}, {5, "write 0x08001000 2048"},
+                                                             {6, "leave"}}
+                                                    << "completed 3";
+        QTest::newRow("still writing") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"}} << "running 0";
+    }
+    void downloads_on_the_device()
+    {
+        QFETCH(Lines, device);
+        QFETCH(QString, ends);
+        QStringList texts;
+        for (DownloadRun const& run : download_runs(device_log(device), image_bytes))
+            texts << QStringLiteral("%1 %2").arg(run_end_text(run.end)).arg(run.blocks_written);
+        QCOMPARE(texts.join(QStringLiteral(", ")), ends);
+    }
+
+    void invariants_data()
+    {
+        QTest::addColumn<CycleRecord>("r");
+        QTest::addColumn<QStringList>("broken"); // a piece of each violation, in order
+
+        CycleRecord clean = record(upgrade_on_device(), upgrade_in_window());
+        clean.claims << DoneClaim{3800, true};
+        clean.settles << SettlePoint{3700, View::done, "ours"};
+        QTest::newRow("a clean upgrade") << clean << QStringList();
+
+        CycleRecord unequal = clean;
+        unequal.claims = {DoneClaim{3800, false}};
+        QTest::newRow("done over a flash unlike the image") << unequal << QStringList{"flash differs"};
+
+        CycleRecord unread = record(upgrade_on_device().mid(0, 12), upgrade_in_window());
+        unread.claims << DoneClaim{3800, true};
+        QTest::newRow("done with no read-back") << unread << QStringList{"without a read-back"};
+
+        CycleRecord refused = record(upgrade_on_device(), upgrade_in_window(), DeviceKind::other_product);
+        QTest::newRow("another product written") << refused << QStringList{"no upgrade may be offered"};
+
+        Lines no_click = upgrade_in_window();
+        no_click.removeAll({1000, clicked});
+        QTest::newRow("written without a click") << record(upgrade_on_device(), no_click)
+                                                 << QStringList{"no go-ahead given after its offer"};
+
+        // Offered ours, another device swapped in, the click: the new one was never offered.
+        Lines swapped = {{0, "attach serial=" + ours}, {200, "read 0x1FFF7800 512"}, {300, "read 0x08000000 2048"},
+                         {800, "detach"}, {800, "swap"}, {810, "attach serial=" + other},
+                         {1500, "erase 0x08000000 16384"}, {1600, "write 0x08000000 2048"}};
+        CycleRecord swap = record(swapped, {{500, enabled}, {500, b2}, {900, clicked}, {900, b3}});
+        swap.devices.insert(other, DeviceKind::ours_older);
+        QTest::newRow("written after a swap, before its offer")
+            << swap << QStringList{"without having been offered", "abandoned"};
+
+        CycleRecord cut = record(upgrade_on_device().mid(0, 6) + Lines{{2500, "detach"}}, upgrade_in_window().mid(0, 6));
+        QTest::newRow("write abandoned") << cut << QStringList{"abandoned: 2 of 3 blocks"};
+
+        const Lines failing = upgrade_on_device().mid(0, 6) + Lines{{1700, "write-error 0x08000800 2048"}};
+        QTest::newRow("failed write told")
+            << record(failing, upgrade_in_window().mid(0, 6) + Lines{{1800, "The firmware was not written."}})
+            << QStringList();
+        QTest::newRow("failed write untold") << record(failing, upgrade_in_window().mid(0, 6))
+                                             << QStringList{"did not tell it"};
+        CycleRecord stopped_quietly = record(failing, upgrade_in_window().mid(0, 6));
+        stopped_quietly.ends << ToolEnd{2000, true, 1600, false, 0, false, false};
+        QTest::newRow("failed write while ending, status 0") << stopped_quietly << QStringList{"without telling it"};
+        CycleRecord stopped_truly = stopped_quietly;
+        stopped_truly.ends = {ToolEnd{2000, true, 1600, false, 1, false, false}};
+        QTest::newRow("failed write while ending, status 1") << stopped_truly << QStringList();
+
+        CycleRecord hung_up = record({}, {{0, b1}, {0, disabled}});
+        hung_up.ends << ToolEnd{100, true, 50, true, 1, true, false};
+        QTest::newRow("killed by SIGHUP") << hung_up << QStringList{"signal 1 instead", "working directory"};
+        CycleRecord crashed = record({}, {{0, b1}});
+        crashed.ends << ToolEnd{100, false, -1, true, 11, false, false};
+        QTest::newRow("ended by itself") << crashed << QStringList{"by itself"};
+        CycleRecord status = record({}, {{0, b1}});
+        status.ends << ToolEnd{100, true, 50, false, 1, false, false};
+        QTest::newRow("status 1 after an orderly stop") << status << QStringList{"ended with exit status 1"};
+
+        // The window has 3 s after the device settled.
+        CycleRecord late = record({{0, "attach serial=" + ours}}, {{0, b1}, {0, disabled}, {3500, enabled}, {3500, b2}});
+        late.settles << SettlePoint{0, View::offered, "ours"};
+        QTest::newRow("offer shown 3.5 s late") << late << QStringList{"should show upgrade offered"};
+        CycleRecord in_time = record({{0, "attach serial=" + ours}}, {{0, b1}, {0, disabled}, {2500, enabled}, {2500, b2}});
+        in_time.settles << SettlePoint{0, View::offered, "ours"};
+        QTest::newRow("offer shown in time") << in_time << QStringList();
+        CycleRecord refused_shown = record({}, {{0, b8}, {0, disabled}});
+        refused_shown.settles << SettlePoint{0, View::offered, "ours"};
+        QTest::newRow("refused what is ours") << refused_shown << QStringList{"shows refused (product)"};
+        CycleRecord a_key = record({}, {{0, enabled}, {0, b2}});
+        a_key.tool << window_log({{1000, disabled}});
+        a_key.a_presses << 1000;
+        a_key.settles << SettlePoint{1000, View::offered, "ours"};
+        QTest::newRow("button turned off by the A key") << a_key << QStringList();
+        CycleRecord still_offered = record({}, {{0, enabled}, {0, b2}, {500, "Trying to stop sm_A"}});
+        still_offered.settles << SettlePoint{500, View::stopped, "stopped"};
+        QTest::newRow("stopped with the button enabled") << still_offered << QStringList{"button enabled"};
+        CycleRecord gone = late;
+        gone.ends << ToolEnd{1000, true, 900, false, 0, false, false};
+        QTest::newRow("no window to judge once the tool ended") << gone << QStringList();
+    }
+    void invariants()
+    {
+        QFETCH(CycleRecord, r);
+        QFETCH(QStringList, broken);
+        const QStringList violations = judge(r);
+        QCOMPARE(violations.size(), broken.size());
+        for (int i = 0; i < broken.size(); ++i)
+            QVERIFY2(violations[i].contains(broken[i]), qPrintable(violations[i]));
+    }
+
+    void resource_figures_data()
+    {
+        QTest::addColumn<int>("fds");
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("rss_kb");
+        QTest::addColumn<int>("violations");
+        QTest::newRow("flat") << 20 << 6 << 60000 << 0;
+        QTest::newRow("fewer") << 19 << 5 << 50000 << 0;
+        QTest::newRow("a descriptor more") << 21 << 6 << 60000 << 1;
+        QTest::newRow("a thread more") << 20 << 7 << 60000 << 1;
+        QTest::newRow("memory within the limit") << 20 << 6 << 60000 + 8192 << 0;
+        QTest::newRow("memory beyond it") << 20 << 6 << 60000 + 8193 << 1;
+    }
+    void resource_figures()
+    {
+        QFETCH(int, fds);
+        QFETCH(int, threads);
+        QFETCH(int, rss_kb);
+        QFETCH(int, violations);
+        QCOMPARE(resource_violations({20, 6, 60000}, {fds, threads, rss_kb}).size(), violations);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChaosJudge)
+#include "tst_chaos_judge.moc"
