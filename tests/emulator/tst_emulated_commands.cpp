@@ -16,6 +16,7 @@
 #include "files/support_misc.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -313,6 +314,24 @@ private slots:
         QCOMPARE(DFU::diagnose_errors(held.errors + QLatin1Char('\n') + held.output), DFU::DeviceProblem::busy);
         QVERIFY(session.state().log_lines_starting("read ").isEmpty());
         QVERIFY(session.setup({"--fault", "none"}));
+        QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
+        QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
+    }
+
+    // A program killed in the middle of a transfer lets go of the device, as the kernel
+    // closes its file: the next program can claim it.
+    void killed_claimant_lets_go()
+    {
+        EmulatorSession session;
+        start(session, {"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault",
+                        "slow-ms=100"});
+        QProcess reader;
+        reader.start(DFU::Command::path + QStringLiteral("/dfu-util"),
+                     {"-d", "0483", "-a", "0", "-s", "0x08000000:49152", "-U", work_file(QStringLiteral("killed.bin"))});
+        QVERIFY(session.wait_for_log(QStringLiteral("read 0x08000800"), 1));
+        reader.kill();
+        QVERIFY(reader.waitForFinished());
+        DFU::DeviceInfo info;
         QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
         QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
     }

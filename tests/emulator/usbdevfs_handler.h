@@ -38,11 +38,14 @@ private:
     std::mutex mutex_;
     // Client addresses of completed URBs, per open file of a client program.
     std::map<UMockdevIoctlClient*, std::deque<gulong>> completed_;
-    // The open file that has claimed the interface (a reference is held), as the kernel
-    // keeps it: another one's claim fails with EBUSY until it is released or that file
-    // is closed.
-    UMockdevIoctlClient* claimant_ = nullptr;
+    // The open file that has claimed the interface, as the kernel keeps it: another one's
+    // claim fails with EBUSY until it is released or that file is closed. Held weakly:
+    // umockdev lets go of the client of a process killed in the middle of a request
+    // without marking it disconnected, and the claim must go with it, as the kernel's does.
+    GWeakRef claimant_;
     void set_claimant(UMockdevIoctlClient* client);
+    // True when another open file than `client` holds the claim; the caller holds mutex_.
+    bool held_by_other_than(UMockdevIoctlClient* client);
 };
 
 } // namespace Emulator
