@@ -19,8 +19,10 @@ constexpr int reattach_min_ms = 300;
 constexpr int reattach_max_ms = 3000;
 constexpr int held_release_min_ms = 300;
 constexpr int held_release_max_ms = 4000;
-constexpr int slow_min_ms = 20;
-constexpr int slow_max_ms = 150;
+constexpr int pace_min_ms = 5;
+constexpr int pace_max_ms = 25;
+constexpr int slow_min_ms = 60;
+constexpr int slow_max_ms = 200;
 
 std::uint64_t mix(std::uint64_t z)
 {
@@ -224,11 +226,12 @@ QString Plan::text() const
     for (Action const& a : actions)
         action_texts << a.text();
     static const char* const second_texts[] = {"none", "from-start", "while-downloading", "while-verifying"};
-    return QStringLiteral("%1 serial=%2 | faults: %3 | second device: %4 | actions: %5 | reattach %6 ms")
+    return QStringLiteral("%1 serial=%2 | faults: %3 | second device: %4 | actions: %5 | reattach %6 ms | pace %7 ms")
         .arg(device_text(device), serial, fault_texts.join(QStringLiteral(", ")),
              QLatin1String(second_texts[int(second)]),
              action_texts.isEmpty() ? QStringLiteral("none") : action_texts.join(QStringLiteral(", ")))
-        .arg(reattach_ms);
+        .arg(reattach_ms)
+        .arg(pace_ms);
 }
 
 Plan make_plan(std::uint64_t seed, int cycle, int image_bytes)
@@ -260,6 +263,7 @@ Plan make_plan(std::uint64_t seed, int cycle, int image_bytes)
     }
     plan.second = r.pick(second_weights);
     plan.reattach_ms = r.between(reattach_min_ms, reattach_max_ms);
+    plan.pace_ms = r.between(pace_min_ms, pace_max_ms);
 
     // The user clicks where the upgrade is offered; a technician may press A and click
     // on a refused device; anyone may click a button that is not offered.

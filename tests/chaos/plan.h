@@ -26,7 +26,7 @@ enum class FaultKind {
     otp_read_error,
     held,         // value: ms after plugging when the other program lets go; -1: not in this cycle
     corrupt_read, // value: offset from the start of flash
-    slow,         // value: ms per erase, block write and block read
+    slow,         // value: ms per erase, block write and block read, far beyond the pace
     swap,         // another device (swap_device, swap_serial) takes the place of the judged one
 };
 
@@ -71,6 +71,9 @@ struct Plan {
     QList<Action> actions;
     // After leaving DFU mode or vanishing, the user reconnects the device this much later.
     int reattach_ms = 0;
+    // How long the device takes per erase, block write and block read when it is not
+    // slow: real parts take their time, so that a moment within a transfer can be hit.
+    int pace_ms = 0;
 
     bool has(FaultKind kind) const;
     int value_of(FaultKind kind) const;

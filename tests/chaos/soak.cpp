@@ -241,6 +241,8 @@ QStringList Soak::device_options(DeviceKind kind, QString const& serial) const
 QStringList Soak::fault_options(Plan const& plan) const
 {
     QStringList o{QStringLiteral("--fault"), QStringLiteral("none")};
+    if (!plan.has(FaultKind::slow))
+        o << QStringLiteral("--fault") << QStringLiteral("slow-ms=%1").arg(plan.pace_ms);
     for (Fault const& f : plan.faults) {
         if (f.kind == FaultKind::swap)
             continue;

@@ -50,14 +50,15 @@ private slots:
         QTest::addColumn<quint64>("seed");
         QTest::addColumn<int>("cycle");
         QTest::addColumn<QString>("text");
-        QTest::newRow("seed 2, cycle 4")
-            << quint64(2) << 4
-            << "ours-older serial=B580C3C99072 | faults: swap-in=ours-current serial=2541CAE83B91 | second device: "
-               "from-start | actions: click@judged, SIGTERM@verifying | reattach 510 ms";
-        QTest::newRow("seed 3, cycle 9")
-            << quint64(3) << 9
-            << "unknown-product serial=2965D8B28674 | faults: corrupt-read-at=21187 | second device: none | actions: "
-               "key-A@judged, click@judged, key-Q@settled | reattach 2116 ms";
+        QTest::newRow("seed 1, cycle 10")
+            << quint64(1) << 10
+            << "ours-older serial=14F02BE58516 | faults: swap-in=ours-older serial=ABFF881EDD8E | second device: none | "
+               "actions: click@judged, close@verifying | reattach 1126 ms | pace 12 ms";
+        QTest::newRow("seed 2, cycle 2")
+            << quint64(2) << 2
+            << "ours-older serial=BA34714999AB | faults: write-error-block=6, swap-in=blank-identity "
+               "serial=3A65E8825384 | second device: none | actions: click@judged, click@downloading+17 | reattach "
+               "1764 ms | pace 8 ms";
     }
     void golden_texts()
     {
@@ -103,6 +104,7 @@ private slots:
                     QVERIFY2(int(p.actions[a - 1].moment) <= int(p.actions[a].moment), qPrintable(p.text()));
             }
             QVERIFY(p.reattach_ms >= 300 && p.reattach_ms <= 3000);
+            QVERIFY(p.pace_ms >= 5 && p.pace_ms <= 25);
         }
         // Everything on the menu comes up.
         QCOMPARE(int(devices.size()), 6);
