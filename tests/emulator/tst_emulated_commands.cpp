@@ -331,9 +331,13 @@ private slots:
         QVERIFY(session.wait_for_log(QStringLiteral("read 0x08000800"), 1));
         reader.kill();
         QVERIFY(reader.waitForFinished());
-        DFU::DeviceInfo info;
-        QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
-        QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
+        // Later programs' open files may take the killed one's place in the emulator's
+        // books: each of them is served as a fresh one.
+        for (int i = 0; i < 5; ++i) {
+            DFU::DeviceInfo info;
+            QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
+            QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
+        }
     }
 
     // A written device whose read path flips one byte: the read-back differs at exactly

@@ -56,9 +56,16 @@ gboolean UsbdevfsHandler::on_handle_ioctl(UMockdevIoctlBase*, UMockdevIoctlClien
     return TRUE;
 }
 
-void UsbdevfsHandler::on_client_connected(UMockdevIoctlBase*, UMockdevIoctlClient*, gpointer self)
+void UsbdevfsHandler::on_client_connected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
 {
-    static_cast<UsbdevfsHandler*>(self)->device_->opened();
+    auto* handler = static_cast<UsbdevfsHandler*>(self);
+    {
+        // A new open file has nothing to reap, also when it takes the address of one
+        // that went without a word (a killed process).
+        std::lock_guard<std::mutex> lock(handler->mutex_);
+        handler->completed_.erase(client);
+    }
+    handler->device_->opened();
 }
 
 void UsbdevfsHandler::on_client_vanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
