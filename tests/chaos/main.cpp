@@ -116,13 +116,8 @@ int main(int argc, char** argv)
     const QString replay = QStringLiteral("chaos-soak --seed %1 --front %2 --only-cycle K").arg(seed).arg(front_name);
     say(QStringLiteral("chaos: seed %1 (replay a cycle with: %2)").arg(seed).arg(replay));
 
-    QFile image_file(QStringLiteral(CARRIED_FIRMWARE));
-    if (!image_file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "chaos-soak: cannot read the carried firmware %s\n", CARRIED_FIRMWARE);
-        return cannot_run_exit;
-    }
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/chaos-soak-XXXXXX"));
-    Chaos::SoakSettings settings{image_file.readAll(), image_file.fileName(), work.path()};
+    Chaos::SoakSettings settings{work.path()};
 
     struct sigaction action = {};
     action.sa_handler = on_interrupt;
@@ -145,9 +140,13 @@ int main(int argc, char** argv)
     bool interrupted = false;
     try {
         Chaos::Soak soak(settings, *front, emulator);
+        if (!soak.prepare(&why)) {
+            std::fprintf(stderr, "chaos-soak: %s\n", qPrintable(why));
+            return cannot_run_exit;
+        }
         const int from = only > 0 ? only : 1, to = only > 0 ? only : cycles;
         for (int k = from; k <= to; ++k) {
-            const Chaos::Plan plan = Chaos::make_plan(seed, k, settings.image.size());
+            const Chaos::Plan plan = Chaos::make_plan(seed, k, soak.image_bytes());
             say(QStringLiteral("cycle %1 plan: %2").arg(k).arg(plan.text()));
             const Chaos::CycleOutcome outcome = soak.run_cycle(plan);
             ++ran;

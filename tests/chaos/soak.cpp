@@ -32,6 +32,8 @@ constexpr qint64 reattach_slack_ms = 10000;
 // and killed as long after that.
 constexpr qint64 end_grace_ms = 10000;
 constexpr int figure_samples = 3;
+// How much earlier a second device from the start is plugged in than ours.
+constexpr qint64 second_device_lead_ms = 200;
 constexpr int figure_interval_ms = 200;
 // What an older firmware on the device calls itself.
 const char older_revision[] = "0.0.1-old";
@@ -59,7 +61,30 @@ Soak::Soak(SoakSettings settings, FrontEnd& front, EmulatorControl& emulator)
     : settings_(std::move(settings)), front_(front), emulator_(emulator)
 {
     clock_.start();
-    const Device::FW_Info carried = Device::make_FW_Info(settings_.image);
+}
+
+bool Soak::prepare(QString* why)
+{
+    return ensure_tool(why) && learn_image(why);
+}
+
+bool Soak::learn_image(QString* why)
+{
+    const QDir tmp(run_dir_ + QStringLiteral("/tmp"));
+    const QStringList workdirs = tmp.entryList({QStringLiteral("upgrade_*")}, QDir::Dirs);
+    QFile extracted(workdirs.isEmpty() ? QString() : tmp.filePath(workdirs.first() + QStringLiteral("/firmware.bin")));
+    if (!extracted.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("the tool's extracted firmware.bin cannot be read in ") + tmp.path();
+        return false;
+    }
+    image_ = extracted.readAll();
+    image_path_ = settings_.work_dir + QStringLiteral("/carried-firmware.bin");
+    QFile copy(image_path_);
+    if (image_.isEmpty() || !copy.open(QIODevice::WriteOnly) || copy.write(image_) != image_.size()) {
+        *why = QStringLiteral("the tool's firmware.bin is empty or cannot be copied");
+        return false;
+    }
+    const Device::FW_Info carried = Device::make_FW_Info(image_);
     carried_code_ = QString::number(carried.product.raw_type);
     for (Device::ProductEntry const& p : Device::products)
         if (Device::is_known(p.type) && int(p.type) != carried.product.raw_type && other_code_.isEmpty())
@@ -67,6 +92,7 @@ Soak::Soak(SoakSettings settings, FrontEnd& front, EmulatorControl& emulator)
     for (int code = 1; code < 254 && unknown_code_.isEmpty(); ++code)
         if (Device::products.find((unsigned char)code) == Device::products.end())
             unknown_code_ = QString::number(code);
+    return true;
 }
 
 Soak::~Soak()
@@ -108,7 +134,7 @@ void Soak::pump(int wait_ms)
         else if (e.kind == ToolEvent::done_claim)
             // Held against the flash as it is when the claim is seen: nothing writes it
             // between the tool's read-back and its verdict.
-            record_.claims << DoneClaim{t, emulator_.flash().left(settings_.image.size()) == settings_.image};
+            record_.claims << DoneClaim{t, emulator_.flash().left(image_.size()) == image_};
     }
     for (QString const& line : lines)
         tool_log_.write(QStringLiteral("%1 %2\n").arg(t, 8).arg(line).toUtf8());
@@ -223,7 +249,7 @@ QStringList Soak::device_options(DeviceKind kind, QString const& serial) const
         return o << "--otp-product" << carried_code_ << "--flash-product" << carried_code_ << "--flash-revision"
                  << older_revision;
     case DeviceKind::ours_current:
-        return o << "--otp-product" << carried_code_ << "--flash-file" << settings_.image_path;
+        return o << "--otp-product" << carried_code_ << "--flash-file" << image_path_;
     case DeviceKind::erased_flash:
         return o << "--otp-product" << carried_code_ << "--flash-erased";
     case DeviceKind::other_product:
@@ -479,10 +505,10 @@ SettlePoint Soak::settle_point() const
         p.plugged = QStringLiteral("a device whose OTP area cannot be read");
     } else {
         const DeviceKind kind = record_.devices.value(attached_serial_);
-        QByteArray presented = emulator_.flash().left(settings_.image.size());
+        QByteArray presented = emulator_.flash().left(image_.size());
         if (faults.corrupt_read_at >= 0 && faults.corrupt_read_at < presented.size())
             presented[faults.corrupt_read_at] = char(~presented[faults.corrupt_read_at]);
-        const bool equal = presented == settings_.image;
+        const bool equal = presented == image_;
         p.expected = expected_for(kind, equal);
         p.plugged = QStringLiteral("%1 %2, flash reads %3 the image")
                         .arg(device_text(kind), attached_serial_,
@@ -520,7 +546,7 @@ void Soak::tidy(CycleOutcome& outcome)
 QString Soak::summary() const
 {
     QStringList parts;
-    const QList<DownloadRun> runs = download_runs(record_.emulator, settings_.image.size());
+    const QList<DownloadRun> runs = download_runs(record_.emulator, image_.size());
     QStringList run_texts;
     for (DownloadRun const& run : runs)
         run_texts << run_end_text(run.end);
@@ -542,7 +568,7 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
     record_ = CycleRecord();
     record_.plan = plan;
     record_.start_ms = now();
-    record_.image_bytes = settings_.image.size();
+    record_.image_bytes = image_.size();
     record_.devices.insert(plan.serial, plan.device);
     if (plan.has(FaultKind::swap))
         record_.devices.insert(plan.swap_serial, plan.swap_device);
@@ -574,6 +600,13 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
         return outcome;
     }
     second_attached_ = plan.second == SecondDevice::from_start;
+    if (second_attached_) {
+        // The other device is there first; the bus looks every 10 ms. Should it still
+        // come second, the user plugged them one after the other: judged all the same.
+        const qint64 until = now() + second_device_lead_ms;
+        while (now() < until)
+            pump(poll_ms);
+    }
     emulator_.setup({QStringLiteral("--attached"), QStringLiteral("yes")}, &why);
     plug_ms_ = now();
     device_changed_by_hand();

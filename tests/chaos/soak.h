@@ -22,8 +22,6 @@ extern volatile std::sig_atomic_t interrupted;
 struct Interrupted {};
 
 struct SoakSettings {
-    QByteArray image;     // the carried firmware, as the tool writes it
-    QString image_path;   // the same, as a file
     QString work_dir;     // the device's state folder, each run's folders and logs
 };
 
@@ -41,6 +39,10 @@ public:
     Soak(SoakSettings settings, FrontEnd& front, EmulatorControl& emulator);
     ~Soak();
 
+    // Starts the tool and learns the image it carries from its working directory: the
+    // flash is compared with what the tool really writes.
+    bool prepare(QString* why);
+    int image_bytes() const { return image_.size(); }
     CycleOutcome run_cycle(Plan const& plan);
     // Ends a tool still running in order, as a user closing it would; what went wrong.
     QStringList finish();
@@ -83,6 +85,10 @@ private:
     EmulatorControl& emulator_;
     QElapsedTimer clock_;
     CycleRecord record_;
+    bool learn_image(QString* why);
+
+    QByteArray image_;
+    QString image_path_;
     QString carried_code_;
     QString other_code_;
     QString unknown_code_;
