@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Shows that the soak can fail: builds a copy of the tool with one deliberate fault and
-# runs the soak against it, which must then report violations.
+# runs the soak against it, which must then report the violation that fault makes (not
+# only any violation: the soak may find others in the tool as it is).
 #   broken_copy.sh SOURCE_DIR CHAOS_SOAK CARRIED_FIRMWARE FAULT [SEED] [CYCLES]
 # FAULT is one of
 #   compare-always-equal       the read-back compare says "equal" whatever it reads
 #   click-skips-product-check  a click downloads on a device refused for its product
 #                              or its blank identity (the A key enables the button)
-# Exit status 0 when the soak found violations, 1 when it did not, 2 when the broken copy
-# could not be made.
+# Exit status 0 when the soak reported the fault's violation, 1 when it did not, 2 when
+# the broken copy could not be made.
 set -euo pipefail
 SOURCE=$1 SOAK=$2 FIRMWARE=$3 FAULT=$4 SEED=${5:-1} CYCLES=${6:-30}
 
@@ -29,8 +30,10 @@ case "$FAULT" in
 compare-always-equal)
     break_code dfu/operations.cpp \
         's/(bool compare_FW_bin_files\(QString first, QString second\)\n\{\n)/$1    return true; \/\/ deliberately broken\n/'
+    expected='"done" at .* while the device.s flash differs from the image'
     ;;
 click-skips-product-check)
+    expected='was erased or written at .*: no upgrade may be offered to it'
     break_code sm/sm_b.cpp \
         's/(\n(\s*)B8->addTransition\(events, &WorkerEvents::NoDevConn, B1\);)/\n$2B8->addTransition(this, &SM_B::sig_DoDownload, B3); \/\/ deliberately broken\n$2B9->addTransition(this, &SM_B::sig_DoDownload, B3);$1/'
     ;;
@@ -48,10 +51,12 @@ cmake --build "$WORK/build" --target vantrel-upgrade-tool -j 2 >/dev/null || exi
 
 echo "== chaos-soak --seed $SEED --cycles $CYCLES against it" >&2
 status=0
-"$SOAK" --tool "$WORK/build/app/vantrel-upgrade-tool" --seed "$SEED" --cycles "$CYCLES" || status=$?
-if ((status == 1)); then
-    echo "PASS: the soak reported the deliberate fault $FAULT"
+"$SOAK" --tool "$WORK/build/app/vantrel-upgrade-tool" --seed "$SEED" --cycles "$CYCLES" | tee "$WORK/soak.out" \
+    || status=$?
+if ((status == 1)) && grep -qE -- "violation: $expected" "$WORK/soak.out"; then
+    echo "PASS: the soak reported the deliberate fault $FAULT:"
+    grep -E -- "violation: $expected" "$WORK/soak.out"
     exit 0
 fi
-echo "FAIL: the soak ended with status $status against a tool with the fault $FAULT"
+echo "FAIL: the soak ended with status $status against a tool with the fault $FAULT, without reporting it"
 exit 1

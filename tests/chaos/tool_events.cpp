@@ -30,6 +30,20 @@ QString view_text(View view)
     return QString();
 }
 
+QString ToolEvent::text() const
+{
+    switch (kind) {
+    case view: return QStringLiteral("view: ") + view_text(state);
+    case button: return on ? QStringLiteral("button: on") : QStringLiteral("button: off");
+    case consent: return QStringLiteral("go-ahead");
+    case done_claim: return QStringLiteral("done claimed");
+    case failed_told: return QStringLiteral("failed write told");
+    case stop_seen: return QStringLiteral("stopped");
+    case started: return QStringLiteral("started");
+    }
+    return QString();
+}
+
 QList<ToolEvent> parse_window_log_line(QString const& line)
 {
     static const QRegularExpression entered(QStringLiteral("^SM_B: entered B(\\d):"));

@@ -33,6 +33,10 @@ struct ToolEvent {
     View state = View::none;
     bool on = false;
     qint64 ms = 0;
+
+    // "view: done", "button: on", "go-ahead", "done claimed", "failed write told",
+    // "stopped", "started".
+    QString text() const;
 };
 
 // The window's log lines: "SM_B: entered Bn", "Download  enabled|disabled", "Install

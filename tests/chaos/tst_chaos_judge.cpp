@@ -115,6 +115,39 @@ private slots:
             QCOMPARE(e.serial, ours);
     }
 
+    // The window's log read as what it shows; a failed write is told in words, which the
+    // runner's own lines quoting dfu-util must not fake.
+    void window_log_lines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("offer") << b2 << "view: upgrade offered";
+        QTest::newRow("offer again") << "SM_B: entered B7: FW in dev. differs" << "view: upgrade offered";
+        QTest::newRow("verifying") << b4 << "view: writing or verifying";
+        QTest::newRow("done") << b6 << "view: done, done claimed";
+        QTest::newRow("blank identity") << "SM_B: entered B9: Conn. to (DFU-SE) dev. with Empty OTP." << "view: refused (blank identity)";
+        QTest::newRow("button on") << enabled << "button: on";
+        QTest::newRow("click") << clicked << "go-ahead";
+        QTest::newRow("stop") << "Trying to stop sm_A" << "stopped";
+        QTest::newRow("told: not written") << "The firmware was not written: the device will not start normally."
+                                           << "failed write told";
+        QTest::newRow("told: download failed") << "Firmware download failed (dfu-util exit 74)" << "failed write told";
+        QTest::newRow("a failed read") << "Reading the firmware info block failed." << "";
+        QTest::newRow("the runner quoting dfu-util")
+            << "Exit with 74 from \"/tmp/upgrade_x/dfu-util\" (\"-D\", \"firmware.bin\") returned: \"Download failed\""
+            << "";
+        QTest::newRow("a download not started") << "SM_A: Download not started: a stop was requested" << "";
+    }
+    void window_log_lines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, events);
+        QStringList texts;
+        for (ToolEvent const& e : parse_window_log_line(line))
+            texts << e.text();
+        QCOMPARE(texts.join(QStringLiteral(", ")), events);
+    }
+
     void downloads_on_the_device_data()
     {
         QTest::addColumn<Lines>("device");
