@@ -53,9 +53,9 @@ echo "== chaos-soak --seed $SEED --cycles $CYCLES against it" >&2
 status=0
 "$SOAK" --tool "$WORK/build/app/vantrel-upgrade-tool" --seed "$SEED" --cycles "$CYCLES" | tee "$WORK/soak.out" \
     || status=$?
-if ((status == 1)) && grep -qE -- "violation: $expected" "$WORK/soak.out"; then
+if ((status == 1)) && grep -qE -- "violation: .*$expected" "$WORK/soak.out"; then
     echo "PASS: the soak reported the deliberate fault $FAULT:"
-    grep -E -- "violation: $expected" "$WORK/soak.out"
+    grep -E -- "violation: .*$expected" "$WORK/soak.out"
     exit 0
 fi
 echo "FAIL: the soak ended with status $status against a tool with the fault $FAULT, without reporting it"

@@ -32,9 +32,11 @@ constexpr qint64 reattach_slack_ms = 10000;
 // and killed as long after that.
 constexpr qint64 end_grace_ms = 10000;
 constexpr int figure_samples = 3;
+constexpr int figure_interval_ms = 200;
+// A generous bound for the window to take a key it was given.
+constexpr int key_taken_timeout_ms = 10000;
 // How much earlier a second device from the start is plugged in than ours.
 constexpr qint64 second_device_lead_ms = 200;
-constexpr int figure_interval_ms = 200;
 // What an older firmware on the device calls itself.
 const char older_revision[] = "0.0.1-old";
 const char other_revision[] = "1.0.0";
@@ -119,6 +121,13 @@ void Soak::pump(int wait_ms)
     if (!alive_)
         return;
     const bool ended = !front_.running();
+    read_tool(t);
+    if (ended)
+        tool_ended();
+}
+
+void Soak::read_tool(qint64 t)
+{
     QStringList lines;
     for (ToolEvent e : front_.read_events(&lines)) {
         e.ms = t;
@@ -139,8 +148,6 @@ void Soak::pump(int wait_ms)
     for (QString const& line : lines)
         tool_log_.write(QStringLiteral("%1 %2\n").arg(t, 8).arg(line).toUtf8());
     tool_log_.flush();
-    if (ended)
-        tool_ended();
 }
 
 bool Soak::wait_for(std::function<bool()> const& done, int timeout_ms)
@@ -187,18 +194,13 @@ void Soak::device_changed_by_hand()
 void Soak::tool_ended()
 {
     // What it printed last, then how it ended.
-    QStringList lines;
-    for (ToolEvent e : front_.read_events(&lines)) {
-        e.ms = now();
-        record_.tool << e;
-    }
-    for (QString const& line : lines)
-        tool_log_.write(QStringLiteral("%1 %2\n").arg(now(), 8).arg(line).toUtf8());
+    read_tool(now());
     tool_log_.close();
     ToolEnd end;
     end.ms = now();
-    end.requested = end_requested_ms_ >= 0;
-    end.requested_ms = end_requested_ms_;
+    // Q or Escape during a download ends the program once the download is done.
+    end.requested = end_requested_ms_ >= 0 || stop_requested_ms_ >= 0;
+    end.requested_ms = end_requested_ms_ >= 0 ? end_requested_ms_ : stop_requested_ms_;
     front_.end_status(&end.by_signal, &end.code);
     end.workdir_left = has_workdir(run_dir_ + QStringLiteral("/tmp"));
     end.had_to_be_killed = killed_;
@@ -228,7 +230,7 @@ bool Soak::ensure_tool(QString* why)
     end_requested_ms_ = -1;
     second_request_ms_ = -1;
     killed_ = false;
-    stop_requested_ = false;
+    stop_requested_ms_ = -1;
     run_first_figures_ = ProcessFigures();
     if (!front_.start(env, why))
         return false;
@@ -432,10 +434,16 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
             outcome.notes << QStringLiteral("%1 could not be made: %2").arg(step.text(), why);
             break;
         }
-        if (step.kind == ActionKind::key_a)
+        if (step.kind == ActionKind::key_a) {
             record_.a_presses << now();
-        else if (step.kind == ActionKind::key_q || step.kind == ActionKind::key_escape)
-            stop_requested_ = true;
+        } else if (step.kind == ActionKind::key_q || step.kind == ActionKind::key_escape) {
+            if (stop_requested_ms_ < 0)
+                stop_requested_ms_ = now();
+            // The tool takes the stop at once, download or not ("Trying to stop sm_A").
+            if (!wait_for([this] { return shown_.stopped || !alive_; }, key_taken_timeout_ms))
+                outcome.violations << QStringLiteral("%1 was not taken: the tool did not stop looking for devices")
+                                          .arg(step.text());
+        }
         break;
     }
     // The window has its 3 s to show what an action changed, as after a device change.
@@ -489,7 +497,7 @@ SettlePoint Soak::settle_point() const
 {
     SettlePoint p;
     p.ms = last_activity_ms_;
-    if (stop_requested_ || shown_.stopped) {
+    if (stop_requested_ms_ >= 0 || shown_.stopped) {
         p.expected = View::stopped;
         p.plugged = QStringLiteral("the tool was stopped");
         return p;
@@ -537,7 +545,7 @@ void Soak::tidy(CycleOutcome& outcome)
     wait_until_settled(outcome);
     record_.settles << settle_point();
     // A stopped tool looks for no devices any more: the user closes it.
-    if (alive_ && (stop_requested_ || shown_.stopped)) {
+    if (alive_ && (stop_requested_ms_ >= 0 || shown_.stopped)) {
         request_end(ActionKind::close_window, outcome);
         wait_until_settled(outcome);
     }
@@ -625,7 +633,7 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
     tidy(outcome);
 
     // Descriptors, threads and memory of the tool while it waits for the next device.
-    if (alive_ && !stop_requested_) {
+    if (alive_ && stop_requested_ms_ < 0) {
         outcome.figures = least_figures_of(front_.pid(), figure_samples, figure_interval_ms);
         if (outcome.figures.fds >= 0) {
             if (run_first_figures_.fds < 0)

@@ -60,6 +60,8 @@ private:
 
     qint64 now() const { return clock_.elapsed(); }
     void pump(int wait_ms);
+    // The tool's lines printed since the last look, stamped `t`, into the record and its log.
+    void read_tool(qint64 t);
     bool wait_for(std::function<bool()> const& done, int timeout_ms);
     void note_device_line(EmulatorEvent const& e);
     void device_changed_by_hand();
@@ -103,7 +105,8 @@ private:
     qint64 end_requested_ms_ = -1;
     qint64 second_request_ms_ = -1;
     bool killed_ = false;
-    bool stop_requested_ = false;
+    // When the user pressed Q or Escape in this run of the tool, or -1.
+    qint64 stop_requested_ms_ = -1;
     ProcessFigures run_first_figures_;
 
     // The device.
