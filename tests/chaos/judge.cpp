@@ -116,8 +116,14 @@ void judge_agreement(CycleRecord const& r, QStringList& v)
         if (gone || s.ms < r.tool_started_ms)
             continue;
         const ShownState shown = shown_at(r.tool, check_ms);
-        const bool a_pressed = std::any_of(r.a_presses.begin(), r.a_presses.end(),
-                                           [&](qint64 ms) { return ms >= shown.view_since_ms && ms <= check_ms; });
+        // The A key turns the button over by hand; that stands until the flow sets the
+        // button again (the toggle itself is the one change after the press).
+        const bool a_pressed = std::any_of(r.a_presses.begin(), r.a_presses.end(), [&](qint64 pressed) {
+            const auto changes = std::count_if(r.tool.begin(), r.tool.end(), [&](ToolEvent const& e) {
+                return e.kind == ToolEvent::button && e.ms >= pressed && e.ms <= check_ms;
+            });
+            return pressed <= check_ms && changes <= 1;
+        });
         if (agrees(s.expected, shown, a_pressed))
             continue;
         v << QStringLiteral("3 s after the device settled at %1 (%2), the window shows %3 with the install "

@@ -64,7 +64,7 @@ struct CycleRecord {
 QStringList judge(CycleRecord const& record);
 
 // Does the tool's shown state agree with what is plugged? `a_pressed` says that the
-// install button was turned over by hand since the view last changed.
+// install button was turned over by hand, and the flow has not set it since.
 bool agrees(View expected, ShownState const& shown, bool a_pressed);
 
 // What the tool ought to show for one device that is the only one plugged and usable.

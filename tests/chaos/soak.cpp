@@ -421,6 +421,10 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
         outcome.notes << QStringLiteral("%1 not made: the tool is not running").arg(step.text());
         return;
     }
+    if (!front_.supports(step.kind)) {
+        outcome.notes << QStringLiteral("%1 not made: the %2 front end has no such action").arg(step.text(), front_.name());
+        return;
+    }
     // Whatever the tool printed before the action is stamped before it.
     pump(0);
     switch (step.kind) {

@@ -265,6 +265,17 @@ private slots:
         a_key.a_presses << 1000;
         a_key.settles << SettlePoint{1000, View::offered, "ours"};
         QTest::newRow("button turned off by the A key") << a_key << QStringList();
+        // Turned on by hand with no device; the flow then verifies and leaves it so.
+        CycleRecord a_key_before = record({}, {{0, b1}, {0, disabled}, {1000, enabled}, {2000, b4}, {2500, b6}});
+        a_key_before.a_presses << 1000;
+        a_key_before.settles << SettlePoint{2500, View::done, "ours"};
+        QTest::newRow("button turned on by hand before the verification") << a_key_before << QStringList();
+        // The flow set the button again after the A key: it is judged again.
+        CycleRecord a_key_undone = record({}, {{0, b2}, {0, enabled}, {1000, disabled}, {2000, b1}, {2000, disabled},
+                                               {2500, b2}, {2500, enabled}, {2600, disabled}});
+        a_key_undone.a_presses << 1000;
+        a_key_undone.settles << SettlePoint{2600, View::offered, "ours"};
+        QTest::newRow("A key overridden by the flow") << a_key_undone << QStringList{"button disabled"};
         CycleRecord still_offered = record({}, {{0, enabled}, {0, b2}, {500, "Trying to stop sm_A"}});
         still_offered.settles << SettlePoint{500, View::stopped, "stopped"};
         QTest::newRow("stopped with the button enabled") << still_offered << QStringList{"button enabled"};
