@@ -4,6 +4,7 @@
 
 #include "app/app_objects.h"
 #include "app/program_end.h"
+#include "app/user_texts.h"
 #include "device/product.h"
 #include "dfu/device_problem.h"
 #include "gui/install_button.h"
@@ -150,6 +151,23 @@ void verification_failed()
     bar->hide();
 }
 
+// A write that failed is told until the device goes or the upgrade is clicked again.
+void write_failed()
+{
+    if (!mainWindow)
+        return;
+    ProgressBar* bar = mainWindow->progressBar;
+    bar->timer->stop();
+    bar->hide();
+    mainWindow->showNotice(UserTexts::write_failed_notice(!(sm_A && sm_A->is_stopping())));
+}
+
+void write_failure_over()
+{
+    if (mainWindow)
+        mainWindow->clearNotice();
+}
+
 void toggle_log_window()
 {
     if (logWindow)
@@ -164,13 +182,13 @@ QString status_like_layout(QString const& text)
         .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
 }
 
-void add_connections(QApplication* app)
+ProgramEnd* add_connections(QApplication* app)
 {
     MainWindow* window = mainWindow.data();
+    auto* end = new ProgramEnd(window);
     QObject::connect(window, &MainWindow::finished, reset_message_handler);
     QObject::connect(window, &MainWindow::finished, sm_B, &QStateMachine::stop);
-    QObject::connect(window, &MainWindow::finished, stop_worker);
-    defer_close_during_download(window);
+    QObject::connect(window, &MainWindow::finished, end, &ProgramEnd::stop_keys);
     QObject::connect(sm_B, &QState::finished, app, &QCoreApplication::quit);
     QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, &MainWindow::disableDownload);
     QObject::connect(sm_B, &SM_B::sig_UpgradePossible, window, &MainWindow::enableDownload);
@@ -186,6 +204,9 @@ void add_connections(QApplication* app)
     // The worker's reports come from its thread: the window's thread handles them.
     QObject::connect(sm_A, &SM_A::sig_progress, window, follow_progress);
     QObject::connect(sm_A, &SM_A::sig_DeviceProblem, window, device_problem);
+    QObject::connect(sm_A, &SM_A::sig_FwWriteFailed, window, write_failed);
+    QObject::connect(sm_A, &SM_A::sig_FwWriteFailureOver, window, write_failure_over);
+    QObject::connect(sm_B, &SM_B::sig_DoDownload, window, write_failure_over);
     QObject::connect(sm_B->B1, &QState::entered, window, [] { set_reason(QString()); });
     QObject::connect(sm_B->B8, &QState::entered, window, other_product);
     QObject::connect(sm_B->B9, &QState::entered, window, blank_identity);
@@ -197,4 +218,5 @@ void add_connections(QApplication* app)
         auto* log_shortcut = new QShortcut(ctrl_l, logWindow->dialog, nullptr, nullptr, Qt::WindowShortcut);
         QObject::connect(log_shortcut, &QShortcut::activated, toggle_log_window);
     }
+    return end;
 }

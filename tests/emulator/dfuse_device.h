@@ -37,8 +37,8 @@ struct ControlResult {
     QByteArray data;
 };
 
-// How long the device asks the host to wait before the next status request.
-constexpr int busy_poll_timeout_ms = 1;
+// While a download is held, the device asks the host to ask again this often.
+constexpr int hold_poll_timeout_ms = 50;
 
 class DfuseDevice {
 public:
@@ -77,6 +77,8 @@ private:
     void run_pending_download();
     // A slow device answers no status request before its erase or write is done.
     void wait_while_busy() const;
+    // The pending block is the one the hold-at-block fault stops at, and it is not yet released.
+    bool held();
     DfuStatus run_command(QByteArray const& command);
     DfuStatus write_block(std::uint32_t address, QByteArray const& data);
     DfuStatus erase_sector(std::uint32_t address);
@@ -104,6 +106,7 @@ private:
     // When the erase or write that runs now is done (a slow device's).
     std::chrono::steady_clock::time_point busy_until_;
     bool leaving_ = false;
+    bool hold_logged_ = false;
 };
 
 } // namespace Emulator

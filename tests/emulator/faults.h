@@ -28,6 +28,9 @@ struct Faults {
     int slow_ms = 0;
     // Another program has claimed the interface: every claim fails with EBUSY.
     bool held = false;
+    // The download stops after writing this flash block, the device answering "busy"
+    // until the state folder says it is released; -1: none. Cleared on release.
+    int hold_at_block = -1;
 
     bool operator==(Faults const& o) const;
 };
