@@ -134,6 +134,29 @@ void judge_agreement(CycleRecord const& r, QStringList& v)
     }
 }
 
+// A failed write stands, told in the window, until the upgrade is clicked again (another
+// download begins) or the device goes: another device comes in its place, or it is seen
+// again after the failure and then gone.
+bool failure_stands(CycleRecord const& r, QList<DownloadRun> const& runs, DownloadRun const& failed, qint64 ms)
+{
+    for (DownloadRun const& later : runs)
+        if (later.start_ms > failed.start_ms && later.start_ms <= ms)
+            return false;
+    bool seen_again = false;
+    for (EmulatorEvent const& e : r.emulator) {
+        if (e.ms <= failed.end_ms || e.ms > ms)
+            continue;
+        if (e.kind == EmulatorEvent::attach) {
+            if (e.serial != failed.serial)
+                return false;
+            seen_again = true;
+        } else if (e.kind == EmulatorEvent::detach && seen_again) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringList& v)
 {
     for (ToolEnd const& end : r.ends) {
@@ -146,10 +169,13 @@ void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringLis
         } else if (end.by_signal) {
             v << QStringLiteral("asked to end, the tool was %1 instead of ending in order").arg(how);
         } else if (end.code != 0) {
-            // A non-zero status is right only for a write that failed while it ended.
+            // A non-zero status is right only for a write that failed while it ended, or
+            // whose failure still stood when it was asked to end.
             const bool failed_write = std::any_of(runs.begin(), runs.end(), [&](DownloadRun const& run) {
                 return (run.end == DownloadRun::write_error || run.end == DownloadRun::vanished)
-                       && run.start_ms <= end.ms && (run.end_ms < 0 || run.end_ms + stamp_slack_ms >= end.requested_ms);
+                       && run.start_ms <= end.ms
+                       && (run.end_ms < 0 || run.end_ms + stamp_slack_ms >= end.requested_ms
+                           || failure_stands(r, runs, run, end.requested_ms));
             });
             if (!failed_write)
                 v << QStringLiteral("asked to end in order, the tool ended with %1").arg(how);

@@ -240,6 +240,19 @@ private slots:
         stopped_truly.ends = {ToolEnd{2000, true, 1600, false, 1, false, false}};
         QTest::newRow("failed write while ending, status 1") << stopped_truly << QStringList();
 
+        // The failure stands, told, until the device goes: ending meanwhile is status 1.
+        CycleRecord failure_standing = record(failing, upgrade_in_window().mid(0, 6) + Lines{{1800, "The firmware was not written."}});
+        failure_standing.ends << ToolEnd{6000, true, 5000, false, 1, false, false};
+        QTest::newRow("failure standing at the end, status 1") << failure_standing << QStringList();
+        CycleRecord failure_over = failure_standing;
+        failure_over.emulator << device_log({{3000, "detach"}, {3500, "attach serial=" + other}});
+        failure_over.devices.insert(other, DeviceKind::ours_older);
+        QTest::newRow("failure over, another device in its place, status 1")
+            << failure_over << QStringList{"ended with exit status 1"};
+        CycleRecord failure_gone = failure_standing;
+        failure_gone.emulator << device_log({{3000, "detach"}, {3500, "attach serial=" + ours}, {4000, "detach"}});
+        QTest::newRow("failure over, seen again and gone, status 1")
+            << failure_gone << QStringList{"ended with exit status 1"};
         CycleRecord hung_up = record({}, {{0, b1}, {0, disabled}});
         hung_up.ends << ToolEnd{100, true, 50, true, 1, true, false};
         QTest::newRow("killed by SIGHUP") << hung_up << QStringList{"signal 1 instead", "working directory"};
