@@ -1,6 +1,7 @@
 // Choosing the driver of a front end.
 #include "front_end.h"
 
+#include "cli_front.h"
 #include "gui_front.h"
 
 namespace Chaos {
@@ -10,9 +11,12 @@ std::unique_ptr<FrontEnd> make_front(QString const& name, FrontPrograms const& p
     if (name == QLatin1String("gui"))
         return std::make_unique<GuiFront>(programs);
     if (name == QLatin1String("cli")) {
-        *why = QStringLiteral("--front cli drives the command line vantrel-upgrade-cli, which is not built in this "
-                              "tree; only --front gui can run");
-        return nullptr;
+        if (programs.cli.isEmpty()) {
+            *why = QStringLiteral("--front cli drives the command line vantrel-upgrade-cli, which is not built in "
+                                  "this tree; only --front gui can run");
+            return nullptr;
+        }
+        return std::make_unique<CliFront>(programs);
     }
     *why = QStringLiteral("unknown front end %1 (gui or cli)").arg(name);
     return nullptr;

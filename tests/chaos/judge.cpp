@@ -9,6 +9,9 @@ namespace Chaos {
 
 namespace {
 
+// Where the device keeps its product identity: reading it is judging the device.
+constexpr std::uint32_t otp_address = 0x1FFF7800;
+
 QString at(CycleRecord const& r, qint64 ms)
 {
     return QStringLiteral("%1 s").arg(double(ms - r.start_ms) / 1000.0, 0, 'f', 1);
@@ -57,6 +60,16 @@ void judge_consent(CycleRecord const& r, DownloadRun const& run, QStringList& v)
     }
     // The user's go-ahead must follow the offer made for this very device.
     const qint64 attached = last_attach_before(r.emulator, run.serial, run.start_ms);
+    if (!r.window_views) {
+        // The command is the go-ahead; the device must have been read and judged since it came.
+        const bool identity_read = std::any_of(r.emulator.begin(), r.emulator.end(), [&](EmulatorEvent const& e) {
+            return e.kind == EmulatorEvent::read && e.address == otp_address && e.ms >= attached && e.ms <= run.start_ms;
+        });
+        if (!identity_read)
+            v << QStringLiteral("the device %1 was written at %2 without its identity read since it was plugged in")
+                     .arg(device, at(r, run.start_ms));
+        return;
+    }
     int offer = -1;
     for (int i = 0; i < r.tool.size() && offer < 0; ++i)
         if (r.tool[i].kind == ToolEvent::view && r.tool[i].state == View::offered && r.tool[i].ms >= attached
@@ -106,6 +119,44 @@ void judge_run_end(CycleRecord const& r, DownloadRun const& run, QStringList& v)
              .arg(at(r, run.start_ms), run_end_text(run.end));
 }
 
+// The command line's last word about the device plugged, since it was plugged.
+void judge_word_at_settle(CycleRecord const& r, SettlePoint const& s, qint64 check_ms, QStringList& v)
+{
+    const qint64 attached = s.serial.isEmpty() ? -1 : last_attach_before(r.emulator, s.serial, s.ms);
+    View said = View::none;
+    for (ToolEvent const& e : r.tool)
+        if (e.kind == ToolEvent::view && !e.serial.isEmpty() && e.serial == s.serial && e.ms >= attached
+            && e.ms <= check_ms)
+            said = e.state;
+    if (word_agrees(s.expected, said, s.was_unusable))
+        return;
+    v << QStringLiteral("3 s after the device settled at %1 (%2), the command line's last word about it says %3; "
+                        "it should say %4")
+             .arg(at(r, s.ms), s.plugged, said == View::none ? QStringLiteral("nothing") : view_text(said),
+                  view_text(s.expected));
+}
+
+// Each word the command line says about a device of this cycle fits what the device is.
+void judge_words(CycleRecord const& r, QStringList& v)
+{
+    for (ToolEvent const& e : r.tool) {
+        if (e.kind != ToolEvent::view || e.serial.isEmpty() || !r.devices.contains(e.serial))
+            continue;
+        const DeviceKind kind = r.devices.value(e.serial);
+        bool fits = true;
+        switch (e.state) {
+        case View::done:
+        case View::offered: fits = may_be_written(kind); break;
+        case View::refused_product: fits = kind == DeviceKind::other_product || kind == DeviceKind::unknown_product; break;
+        case View::refused_blank: fits = kind == DeviceKind::blank_identity; break;
+        default: break;
+        }
+        if (!fits)
+            v << QStringLiteral("at %1 the command line said %2 about %3 (%4)")
+                     .arg(at(r, e.ms), view_text(e.state), e.serial, device_text(kind));
+    }
+}
+
 void judge_agreement(CycleRecord const& r, QStringList& v)
 {
     if (r.tool_started_ms < 0)
@@ -115,6 +166,10 @@ void judge_agreement(CycleRecord const& r, QStringList& v)
         const bool gone = std::any_of(r.ends.begin(), r.ends.end(), [&](ToolEnd const& e) { return e.ms <= check_ms; });
         if (gone || s.ms < r.tool_started_ms)
             continue;
+        if (!r.window_views) {
+            judge_word_at_settle(r, s, check_ms, v);
+            continue;
+        }
         const ShownState shown = shown_at(r.tool, check_ms);
         // The A key turns the button over by hand; that stands until the flow sets the
         // button again (the toggle itself is the one change after the press).
@@ -162,12 +217,15 @@ void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringLis
     for (ToolEnd const& end : r.ends) {
         const QString how = end.by_signal ? QStringLiteral("killed by signal %1").arg(end.code)
                                           : QStringLiteral("exit status %1").arg(end.code);
-        if (!end.requested) {
+        if (!end.requested && !end.ends_by_itself) {
             v << QStringLiteral("the tool ended by itself at %1 (%2)").arg(at(r, end.ms), how);
         } else if (end.had_to_be_killed) {
             v << QStringLiteral("the tool did not end after being asked twice; it was killed at %1").arg(at(r, end.ms));
         } else if (end.by_signal) {
             v << QStringLiteral("asked to end, the tool was %1 instead of ending in order").arg(how);
+        } else if (end.status_judged_by_front) {
+            if (!end.status_verdict.isEmpty())
+                v << end.status_verdict;
         } else if (end.code != 0) {
             // A non-zero status is right only for a write that failed while it ended, or
             // whose failure still stood when it was asked to end.
@@ -208,6 +266,16 @@ View expected_for(DeviceKind kind, bool presented_flash_equals_image)
     return View::none;
 }
 
+bool word_agrees(View expected, View said, bool was_unusable)
+{
+    if (said == expected)
+        return true;
+    // Nothing plugged, or nothing it may name: any earlier word was about a device since gone.
+    if (expected == View::none)
+        return said == View::unusable;
+    return said == View::unusable && was_unusable;
+}
+
 bool agrees(View expected, ShownState const& shown, bool a_pressed)
 {
     if (expected == View::stopped)
@@ -226,6 +294,7 @@ QStringList judge(CycleRecord const& r)
         judge_consent(r, run, v);
         judge_run_end(r, run, v);
     }
+    judge_words(r, v);
     judge_agreement(r, v);
     judge_ends(r, runs, v);
     return v;

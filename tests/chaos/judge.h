@@ -22,6 +22,10 @@ struct SettlePoint {
     qint64 ms = 0;
     View expected = View::none;
     QString plugged; // in words, for the verdict
+    // The device plugged (empty: none, or not one the tool may name), and whether it was
+    // held by another program or unreadable at some time in the cycle.
+    QString serial;
+    bool was_unusable = false;
 };
 
 // A "done" the tool claimed, with what the device's flash held at that moment.
@@ -39,6 +43,11 @@ struct ToolEnd {
     int code = 0;               // exit status, or the signal's number
     bool workdir_left = false;
     bool had_to_be_killed = false;
+    // The run was one that ends by itself once its work is done (the command line's upgrade).
+    bool ends_by_itself = false;
+    // The front judged the exit status from the tool's own words: what is wrong with it.
+    bool status_judged_by_front = false;
+    QString status_verdict;
 };
 
 struct CycleRecord {
@@ -58,6 +67,9 @@ struct CycleRecord {
     QList<ToolEnd> ends;
     // Whether a tool ran at all in this cycle (and from when).
     qint64 tool_started_ms = -1;
+    // The window keeps one view with an install button, shown when offered; the command
+    // line names the device in each word it says, and its command is the go-ahead.
+    bool window_views = true;
 };
 
 // Every broken invariant, one sentence each; empty when the cycle kept them all.
@@ -66,6 +78,9 @@ QStringList judge(CycleRecord const& record);
 // Does the tool's shown state agree with what is plugged? `a_pressed` says that the
 // install button was turned over by hand, and the flow has not set it since.
 bool agrees(View expected, ShownState const& shown, bool a_pressed);
+// The same for the command line's last word about the device plugged: no button; a device
+// it found unusable (held or unreadable at the time) may since have become usable.
+bool word_agrees(View expected, View said, bool was_unusable);
 
 // What the tool ought to show for one device that is the only one plugged and usable.
 View expected_for(DeviceKind kind, bool presented_flash_equals_image);

@@ -104,7 +104,8 @@ int main(int argc, char** argv)
     }
     const QString front_name = parser.value(front_option);
     QString why;
-    const Chaos::FrontPrograms programs{parser.value(tool_option), QStringLiteral(CLOSE_WINDOW_HELPER)};
+    const Chaos::FrontPrograms programs{parser.value(tool_option), QStringLiteral(CLOSE_WINDOW_HELPER),
+                                        parser.isSet(tool_option) ? parser.value(tool_option) : QStringLiteral(UPGRADE_CLI)};
     std::unique_ptr<Chaos::FrontEnd> front = Chaos::make_front(front_name, programs, &why);
     if (!front) {
         std::fprintf(stderr, "chaos-soak: %s\n", qPrintable(why));
@@ -147,7 +148,11 @@ int main(int argc, char** argv)
         const int from = only > 0 ? only : 1, to = only > 0 ? only : cycles;
         for (int k = from; k <= to; ++k) {
             const Chaos::Plan plan = Chaos::make_plan(seed, k, soak.image_bytes());
-            say(QStringLiteral("cycle %1 plan: %2").arg(k).arg(plan.text()));
+            say(QStringLiteral("cycle %1 plan: %2%3")
+                    .arg(k)
+                    .arg(plan.text(), front_name == QLatin1String("cli")
+                                          ? QStringLiteral(" | command: ") + Chaos::cli_command_text(plan.cli_command)
+                                          : QString()));
             const Chaos::CycleOutcome outcome = soak.run_cycle(plan);
             ++ran;
             faults += plan.faults.size();

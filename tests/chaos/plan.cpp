@@ -23,6 +23,7 @@ constexpr int pace_min_ms = 5;
 constexpr int pace_max_ms = 25;
 constexpr int slow_min_ms = 60;
 constexpr int slow_max_ms = 200;
+constexpr int cli_upgrade_percent = 40;
 
 std::uint64_t mix(std::uint64_t z)
 {
@@ -175,6 +176,11 @@ QString moment_text(Moment moment, int detail)
     return QString();
 }
 
+QString cli_command_text(CliCommand command)
+{
+    return command == CliCommand::upgrade ? QStringLiteral("upgrade") : QStringLiteral("watch");
+}
+
 bool ends_or_stops_the_tool(ActionKind kind)
 {
     return kind != ActionKind::click && kind != ActionKind::key_a;
@@ -285,6 +291,8 @@ Plan make_plan(std::uint64_t seed, int cycle, int image_bytes)
     std::stable_sort(plan.actions.begin(), plan.actions.end(), [](Action const& a, Action const& b) {
         return int(a.moment) != int(b.moment) ? int(a.moment) < int(b.moment) : a.detail < b.detail;
     });
+    // Drawn last, so that the rest of a seed's plans stay what they were.
+    plan.cli_command = r.chance(cli_upgrade_percent) ? CliCommand::upgrade : CliCommand::watch;
     return plan;
 }
 

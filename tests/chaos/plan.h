@@ -43,6 +43,10 @@ enum class Moment {
 
 enum class ActionKind { click, key_a, key_q, key_escape, close_window, sigterm, sighup };
 
+// What the command line is asked to do in a cycle: upgrade the one device plugged in and
+// end, or watch for devices and upgrade each one plugged in until it is stopped.
+enum class CliCommand { upgrade, watch };
+
 // Where the other vendor's DFU device comes in, if at all.
 enum class SecondDevice { none, from_start, while_downloading, while_verifying };
 
@@ -74,6 +78,8 @@ struct Plan {
     // How long the device takes per erase, block write and block read when it is not
     // slow: real parts take their time, so that a moment within a transfer can be hit.
     int pace_ms = 0;
+    // The command line's command in this cycle (the window ignores it).
+    CliCommand cli_command = CliCommand::watch;
 
     bool has(FaultKind kind) const;
     int value_of(FaultKind kind) const;
@@ -84,6 +90,7 @@ struct Plan {
 QString device_text(DeviceKind kind);
 QString action_text(ActionKind kind);
 QString moment_text(Moment moment, int detail);
+QString cli_command_text(CliCommand command);
 bool ends_or_stops_the_tool(ActionKind kind);
 
 // The plan of cycle `cycle` of the run with `seed`: the same for the same three numbers,

@@ -37,9 +37,14 @@ constexpr int figure_interval_ms = 200;
 constexpr int key_taken_timeout_ms = 10000;
 // How much earlier a second device from the start is plugged in than ours.
 constexpr qint64 second_device_lead_ms = 200;
+// Where the device keeps its identity, and where its flash (and firmware info block) begins.
+constexpr std::uint32_t otp_address = 0x1FFF7800;
+constexpr std::uint32_t flash_address = 0x08000000;
 // What an older firmware on the device calls itself.
 const char older_revision[] = "0.0.1-old";
 const char other_revision[] = "1.0.0";
+// The last of the carried files the tool unpacks into its working directory.
+const char last_unpacked_file[] = "libusb-1.0.so.0";
 
 bool has_workdir(QString const& tmp)
 {
@@ -73,6 +78,13 @@ bool Soak::prepare(QString* why)
 bool Soak::learn_image(QString* why)
 {
     const QDir tmp(run_dir_ + QStringLiteral("/tmp"));
+    // The carried files are unpacked one after the other, the library last: once it is
+    // there, the image is whole.
+    auto unpacked = [&tmp] {
+        const QStringList dirs = tmp.entryList({QStringLiteral("upgrade_*")}, QDir::Dirs);
+        return !dirs.isEmpty() && QFile::exists(tmp.filePath(dirs.first() + QStringLiteral("/") + QLatin1String(last_unpacked_file)));
+    };
+    wait_for(unpacked, tool_start_timeout_ms);
     const QStringList workdirs = tmp.entryList({QStringLiteral("upgrade_*")}, QDir::Dirs);
     QFile extracted(workdirs.isEmpty() ? QString() : tmp.filePath(workdirs.first() + QStringLiteral("/firmware.bin")));
     if (!extracted.open(QIODevice::ReadOnly)) {
@@ -204,6 +216,10 @@ void Soak::tool_ended()
     front_.end_status(&end.by_signal, &end.code);
     end.workdir_left = has_workdir(run_dir_ + QStringLiteral("/tmp"));
     end.had_to_be_killed = killed_;
+    end.ends_by_itself = front_.ends_by_itself();
+    end.status_judged_by_front = front_.judges_its_status();
+    if (end.status_judged_by_front && !end.by_signal)
+        end.status_verdict = front_.status_verdict(end.requested, end.code);
     record_.ends << end;
     alive_ = false;
 }
@@ -326,6 +342,19 @@ bool Soak::reached(Moment moment, int detail) const
     case Moment::plugged:
         return true;
     case Moment::judged:
+        if (!front_.keeps_a_view()) {
+            // The command line says its word only when it is done: the device tells when it
+            // was judged (its identity, then its firmware's info block, read).
+            bool identity = false;
+            for (EmulatorEvent const& e : record_.emulator) {
+                if (e.ms < plug_ms_ || e.kind != EmulatorEvent::read)
+                    continue;
+                identity = identity || e.address == otp_address;
+                if (identity && e.address == flash_address)
+                    return true;
+            }
+            return false;
+        }
         return std::any_of(record_.tool.begin(), record_.tool.end(), [this](ToolEvent const& e) {
             return e.kind == ToolEvent::view && e.ms >= plug_ms_ && e.state != View::none;
         });
@@ -427,28 +456,19 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
     }
     // Whatever the tool printed before the action is stamped before it.
     pump(0);
-    switch (step.kind) {
-    case ActionKind::close_window:
-    case ActionKind::sigterm:
-    case ActionKind::sighup:
+    if (front_.ends_the_tool(step.kind)) {
         request_end(step.kind, outcome);
-        break;
-    default:
-        if (!front_.perform(step.kind, &why)) {
-            outcome.notes << QStringLiteral("%1 could not be made: %2").arg(step.text(), why);
-            break;
-        }
-        if (step.kind == ActionKind::key_a) {
-            record_.a_presses << now();
-        } else if (step.kind == ActionKind::key_q || step.kind == ActionKind::key_escape) {
-            if (stop_requested_ms_ < 0)
-                stop_requested_ms_ = now();
-            // The tool takes the stop at once, download or not ("Trying to stop sm_A").
-            if (!wait_for([this] { return shown_.stopped || !alive_; }, key_taken_timeout_ms))
-                outcome.violations << QStringLiteral("%1 was not taken: the tool did not stop looking for devices")
-                                          .arg(step.text());
-        }
-        break;
+    } else if (!front_.perform(step.kind, &why)) {
+        outcome.notes << QStringLiteral("%1 could not be made: %2").arg(step.text(), why);
+    } else if (step.kind == ActionKind::key_a) {
+        record_.a_presses << now();
+    } else if (step.kind == ActionKind::key_q || step.kind == ActionKind::key_escape) {
+        if (stop_requested_ms_ < 0)
+            stop_requested_ms_ = now();
+        // The tool takes the stop at once, download or not ("Trying to stop sm_A").
+        if (!wait_for([this] { return shown_.stopped || !alive_; }, key_taken_timeout_ms))
+            outcome.violations << QStringLiteral("%1 was not taken: the tool did not stop looking for devices")
+                                      .arg(step.text());
     }
     // The window has its 3 s to show what an action changed, as after a device change.
     last_activity_ms_ = std::max(last_activity_ms_, now());
@@ -507,9 +527,12 @@ SettlePoint Soak::settle_point() const
         return p;
     }
     const Emulator::Faults faults = emulator_.state().faults();
+    if (attached_)
+        p.serial = attached_serial_;
+    p.was_unusable = plan_ && (plan_->has(FaultKind::held) || plan_->has(FaultKind::otp_read_error));
     if (!attached_) {
         p.plugged = QStringLiteral("nothing plugged");
-    } else if (second_attached_) {
+    } else if (second_attached_ && front_.keeps_a_view()) {
         p.plugged = QStringLiteral("two DFU devices plugged");
     } else if (faults.held) {
         p.plugged = QStringLiteral("a device held by another program");
@@ -548,11 +571,30 @@ void Soak::tidy(CycleOutcome& outcome)
         outcome.notes << QStringLiteral("the device did not go when unplugged");
     wait_until_settled(outcome);
     record_.settles << settle_point();
+    sample_figures(outcome);
+    if (alive_ && plan_ && !front_.keeps_running_after(*plan_)) {
+        request_end(ActionKind::sigterm, outcome);
+        wait_until_settled(outcome);
+    }
     // A stopped tool looks for no devices any more: the user closes it.
     if (alive_ && (stop_requested_ms_ >= 0 || shown_.stopped)) {
         request_end(ActionKind::close_window, outcome);
         wait_until_settled(outcome);
     }
+}
+
+void Soak::sample_figures(CycleOutcome& outcome)
+{
+    // Descriptors, threads and memory of the tool while it waits for the next device.
+    if (!alive_ || stop_requested_ms_ >= 0)
+        return;
+    outcome.figures = least_figures_of(front_.pid(), figure_samples, figure_interval_ms);
+    if (outcome.figures.fds < 0)
+        return;
+    if (run_first_figures_.fds < 0)
+        run_first_figures_ = outcome.figures;
+    else
+        outcome.violations << resource_violations(run_first_figures_, outcome.figures);
 }
 
 QString Soak::summary() const
@@ -586,11 +628,24 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
         record_.devices.insert(plan.swap_serial, plan.swap_device);
     plan_ = &plan;
     unplugged_by_hand_ = false;
-    // What the tool showed when the cycle began.
-    if (alive_) {
+    record_.window_views = front_.keeps_a_view();
+    // A tool that cannot take this cycle's plan ends first, as a user ends it.
+    if (alive_ && front_.must_restart_for(plan)) {
         record_.tool_started_ms = record_.start_ms;
-        ToolEvent view{ToolEvent::view, shown_.view, false, record_.start_ms};
-        ToolEvent button{ToolEvent::button, View::none, shown_.button_enabled, record_.start_ms};
+        request_end(ActionKind::sigterm, outcome);
+        wait_for([this] { return !alive_; }, int(end_grace_ms));
+        if (alive_) {
+            killed_ = true;
+            front_.kill();
+            pump(0);
+        }
+    }
+    front_.begin_cycle(plan);
+    // What the tool showed when the cycle began.
+    if (alive_ && front_.keeps_a_view()) {
+        record_.tool_started_ms = record_.start_ms;
+        ToolEvent view{ToolEvent::view, shown_.view, false, record_.start_ms, QString()};
+        ToolEvent button{ToolEvent::button, View::none, shown_.button_enabled, record_.start_ms, QString()};
         record_.tool << view << button;
     }
     QString why;
@@ -636,16 +691,6 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
     record_.settles << settle_point();
     tidy(outcome);
 
-    // Descriptors, threads and memory of the tool while it waits for the next device.
-    if (alive_ && stop_requested_ms_ < 0) {
-        outcome.figures = least_figures_of(front_.pid(), figure_samples, figure_interval_ms);
-        if (outcome.figures.fds >= 0) {
-            if (run_first_figures_.fds < 0)
-                run_first_figures_ = outcome.figures;
-            else
-                outcome.violations << resource_violations(run_first_figures_, outcome.figures);
-        }
-    }
     outcome.violations = judge(record_) + outcome.violations;
     outcome.summary = summary();
     outcome.ms = now() - record_.start_ms;

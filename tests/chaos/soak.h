@@ -80,6 +80,7 @@ private:
     SettlePoint settle_point() const;
     void request_end(ActionKind how, CycleOutcome& outcome);
     void tidy(CycleOutcome& outcome);
+    void sample_figures(CycleOutcome& outcome);
     QString summary() const;
 
     SoakSettings settings_;

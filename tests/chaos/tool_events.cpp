@@ -26,6 +26,7 @@ QString view_text(View view)
     case View::refused_product: return QStringLiteral("refused (product)");
     case View::refused_blank: return QStringLiteral("refused (blank identity)");
     case View::stopped: return QStringLiteral("stopped");
+    case View::unusable: return QStringLiteral("unusable");
     }
     return QString();
 }

@@ -16,6 +16,7 @@ enum class View {
     refused_product, // another or an unknown product
     refused_blank,   // a device without product identity
     stopped,         // the tool no longer looks for devices (Q, Escape)
+    unusable,        // the command line's word for a device it could not read or claim
 };
 QString view_text(View view);
 
@@ -33,6 +34,9 @@ struct ToolEvent {
     View state = View::none;
     bool on = false;
     qint64 ms = 0;
+    // The device the event is about, when the tool names it (the command line); empty
+    // for the window, whose view is about whatever device is plugged.
+    QString serial;
 
     // "view: done", "button: on", "go-ahead", "done claimed", "failed write told",
     // "stopped", "started".

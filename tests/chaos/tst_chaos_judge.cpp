@@ -1,5 +1,6 @@
 // The soak's judge on small records: the device's log lines and the window's log lines,
 // stamped, as the soak reads them. Each row breaks one invariant or keeps them all.
+#include "cli_words.h"
 #include "judge.h"
 
 #include <QtTest>
@@ -62,6 +63,47 @@ Lines upgrade_in_window()
 {
     return {{0, b1}, {0, disabled}, {500, enabled}, {500, b2}, {1000, clicked}, {1000, b3},
             {1950, disabled}, {1950, b1}, {3400, b4}, {3800, b6}};
+}
+
+// The command line's JSON result about `serial`, as read at `ms`.
+QList<ToolEvent> cli_said(int ms, QString const& result, QString const& serial = ours,
+                          QString const& message = QStringLiteral("x"))
+{
+    QList<ToolEvent> events = cli_result_events(parse_cli_result(
+        QStringLiteral("{\"serial\":\"%1\",\"result\":\"%2\",\"message\":\"%3\"}").arg(serial, result, message)));
+    for (ToolEvent& e : events)
+        e.ms = ms;
+    return events;
+}
+
+SettlePoint settle_point(qint64 ms, View expected, QString const& plugged, QString const& serial = QString(),
+                         bool was_unusable = false)
+{
+    SettlePoint p;
+    p.ms = ms;
+    p.expected = expected;
+    p.plugged = plugged;
+    p.serial = serial;
+    p.was_unusable = was_unusable;
+    return p;
+}
+
+ToolEnd tool_end(qint64 ms, bool requested, qint64 requested_ms, bool by_signal, int code, bool workdir_left,
+                 bool had_to_be_killed, bool ends_by_itself = false, bool status_judged_by_front = false,
+                 QString const& status_verdict = QString())
+{
+    ToolEnd e;
+    e.ms = ms;
+    e.requested = requested;
+    e.requested_ms = requested_ms;
+    e.by_signal = by_signal;
+    e.code = code;
+    e.workdir_left = workdir_left;
+    e.had_to_be_killed = had_to_be_killed;
+    e.ends_by_itself = ends_by_itself;
+    e.status_judged_by_front = status_judged_by_front;
+    e.status_verdict = status_verdict;
+    return e;
 }
 
 CycleRecord record(Lines const& device, Lines const& window, DeviceKind kind = DeviceKind::ours_older)
@@ -196,7 +238,7 @@ private slots:
 
         CycleRecord clean = record(upgrade_on_device(), upgrade_in_window());
         clean.claims << DoneClaim{3800, true};
-        clean.settles << SettlePoint{3700, View::done, "ours"};
+        clean.settles << settle_point(3700, View::done, "ours");
         QTest::newRow("a clean upgrade") << clean << QStringList();
 
         CycleRecord unequal = clean;
@@ -234,15 +276,15 @@ private slots:
         QTest::newRow("failed write untold") << record(failing, upgrade_in_window().mid(0, 6))
                                              << QStringList{"did not tell it"};
         CycleRecord stopped_quietly = record(failing, upgrade_in_window().mid(0, 6));
-        stopped_quietly.ends << ToolEnd{2000, true, 1600, false, 0, false, false};
+        stopped_quietly.ends << tool_end(2000, true, 1600, false, 0, false, false);
         QTest::newRow("failed write while ending, status 0") << stopped_quietly << QStringList{"without telling it"};
         CycleRecord stopped_truly = stopped_quietly;
-        stopped_truly.ends = {ToolEnd{2000, true, 1600, false, 1, false, false}};
+        stopped_truly.ends = {tool_end(2000, true, 1600, false, 1, false, false)};
         QTest::newRow("failed write while ending, status 1") << stopped_truly << QStringList();
 
         // The failure stands, told, until the device goes: ending meanwhile is status 1.
         CycleRecord failure_standing = record(failing, upgrade_in_window().mid(0, 6) + Lines{{1800, "The firmware was not written."}});
-        failure_standing.ends << ToolEnd{6000, true, 5000, false, 1, false, false};
+        failure_standing.ends << tool_end(6000, true, 5000, false, 1, false, false);
         QTest::newRow("failure standing at the end, status 1") << failure_standing << QStringList();
         CycleRecord failure_over = failure_standing;
         failure_over.emulator << device_log({{3000, "detach"}, {3500, "attach serial=" + other}});
@@ -254,47 +296,82 @@ private slots:
         QTest::newRow("failure over, seen again and gone, status 1")
             << failure_gone << QStringList{"ended with exit status 1"};
         CycleRecord hung_up = record({}, {{0, b1}, {0, disabled}});
-        hung_up.ends << ToolEnd{100, true, 50, true, 1, true, false};
+        hung_up.ends << tool_end(100, true, 50, true, 1, true, false);
         QTest::newRow("killed by SIGHUP") << hung_up << QStringList{"signal 1 instead", "working directory"};
         CycleRecord crashed = record({}, {{0, b1}});
-        crashed.ends << ToolEnd{100, false, -1, true, 11, false, false};
+        crashed.ends << tool_end(100, false, -1, true, 11, false, false);
         QTest::newRow("ended by itself") << crashed << QStringList{"by itself"};
         CycleRecord status = record({}, {{0, b1}});
-        status.ends << ToolEnd{100, true, 50, false, 1, false, false};
+        status.ends << tool_end(100, true, 50, false, 1, false, false);
         QTest::newRow("status 1 after an orderly stop") << status << QStringList{"ended with exit status 1"};
 
         // The window has 3 s after the device settled.
         CycleRecord late = record({{0, "attach serial=" + ours}}, {{0, b1}, {0, disabled}, {3500, enabled}, {3500, b2}});
-        late.settles << SettlePoint{0, View::offered, "ours"};
+        late.settles << settle_point(0, View::offered, "ours");
         QTest::newRow("offer shown 3.5 s late") << late << QStringList{"should show upgrade offered"};
         CycleRecord in_time = record({{0, "attach serial=" + ours}}, {{0, b1}, {0, disabled}, {2500, enabled}, {2500, b2}});
-        in_time.settles << SettlePoint{0, View::offered, "ours"};
+        in_time.settles << settle_point(0, View::offered, "ours");
         QTest::newRow("offer shown in time") << in_time << QStringList();
         CycleRecord refused_shown = record({}, {{0, b8}, {0, disabled}});
-        refused_shown.settles << SettlePoint{0, View::offered, "ours"};
+        refused_shown.settles << settle_point(0, View::offered, "ours");
         QTest::newRow("refused what is ours") << refused_shown << QStringList{"shows refused (product)"};
         CycleRecord a_key = record({}, {{0, enabled}, {0, b2}});
         a_key.tool << window_log({{1000, disabled}});
         a_key.a_presses << 1000;
-        a_key.settles << SettlePoint{1000, View::offered, "ours"};
+        a_key.settles << settle_point(1000, View::offered, "ours");
         QTest::newRow("button turned off by the A key") << a_key << QStringList();
         // Turned on by hand with no device; the flow then verifies and leaves it so.
         CycleRecord a_key_before = record({}, {{0, b1}, {0, disabled}, {1000, enabled}, {2000, b4}, {2500, b6}});
         a_key_before.a_presses << 1000;
-        a_key_before.settles << SettlePoint{2500, View::done, "ours"};
+        a_key_before.settles << settle_point(2500, View::done, "ours");
         QTest::newRow("button turned on by hand before the verification") << a_key_before << QStringList();
         // The flow set the button again after the A key: it is judged again.
         CycleRecord a_key_undone = record({}, {{0, b2}, {0, enabled}, {1000, disabled}, {2000, b1}, {2000, disabled},
                                                {2500, b2}, {2500, enabled}, {2600, disabled}});
         a_key_undone.a_presses << 1000;
-        a_key_undone.settles << SettlePoint{2600, View::offered, "ours"};
+        a_key_undone.settles << settle_point(2600, View::offered, "ours");
         QTest::newRow("A key overridden by the flow") << a_key_undone << QStringList{"button disabled"};
         CycleRecord still_offered = record({}, {{0, enabled}, {0, b2}, {500, "Trying to stop sm_A"}});
-        still_offered.settles << SettlePoint{500, View::stopped, "stopped"};
+        still_offered.settles << settle_point(500, View::stopped, "stopped");
         QTest::newRow("stopped with the button enabled") << still_offered << QStringList{"button enabled"};
         CycleRecord gone = late;
-        gone.ends << ToolEnd{1000, true, 900, false, 0, false, false};
+        gone.ends << tool_end(1000, true, 900, false, 0, false, false);
         QTest::newRow("no window to judge once the tool ended") << gone << QStringList();
+
+        // The command line: its command is the go-ahead, its words name the device.
+        CycleRecord cli = record(upgrade_on_device(), {});
+        cli.window_views = false;
+        cli.tool << cli_said(3800, "upgraded");
+        cli.claims << DoneClaim{3800, true};
+        cli.settles << settle_point(3700, View::done, "ours", ours);
+        QTest::newRow("command line: a clean upgrade") << cli << QStringList();
+        CycleRecord cli_unjudged = cli;
+        cli_unjudged.emulator = device_log(Lines{upgrade_on_device().first()} + upgrade_on_device().mid(3));
+        QTest::newRow("command line: written without reading it")
+            << cli_unjudged << QStringList{"without its identity read"};
+        CycleRecord cli_lie = record({{0, "attach serial=" + ours}, {200, "read 0x1FFF7800 512"}}, {});
+        cli_lie.window_views = false;
+        cli_lie.tool << cli_said(400, "refused", ours, "refused: another product");
+        cli_lie.settles << settle_point(400, View::offered, "ours", ours);
+        QTest::newRow("command line: refused what is ours")
+            << cli_lie << QStringList{"said refused (product) about", "last word about it says refused (product)"};
+        CycleRecord cli_silent = cli_lie;
+        cli_silent.tool.clear();
+        QTest::newRow("command line: silent about a device plugged") << cli_silent << QStringList{"says nothing"};
+        CycleRecord cli_held = cli_silent;
+        cli_held.tool << cli_said(400, "unusable");
+        cli_held.settles = {settle_point(4000, View::offered, "ours", ours, true)};
+        QTest::newRow("command line: unusable while it was held") << cli_held << QStringList();
+        CycleRecord cli_stale = cli_held;
+        cli_stale.settles = {settle_point(4000, View::none, "nothing plugged")};
+        cli_stale.tool = cli_said(400, "write-failed");
+        QTest::newRow("command line: a word about a device since gone") << cli_stale << QStringList();
+        CycleRecord cli_upgrade_end = cli;
+        cli_upgrade_end.ends << tool_end(3900, false, -1, false, 0, false, false, true, true, QString());
+        QTest::newRow("command line: upgrade ends by itself") << cli_upgrade_end << QStringList();
+        CycleRecord cli_bad_status = cli;
+        cli_bad_status.ends << tool_end(3900, false, -1, false, 4, false, false, true, true, "status 4 after saying upgraded");
+        QTest::newRow("command line: a status unlike its words") << cli_bad_status << QStringList{"status 4"};
     }
     void invariants()
     {
