@@ -1,14 +1,37 @@
 // Program entry: start-up, the event loop, shutdown.
+#include "app/command_line.h"
 #include "app/startup.h"
 #include "app/user_texts.h"
+#include "files/files.h"
 #include "files/instance_lock.h"
 
 #include <QApplication>
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+QtMessageHandler handler_before_start = nullptr;
+
+// A fatal message while the application object is made means that no display could be
+// used. Qt would abort, leaving the working directory behind and a core dump where they
+// are kept; the program ends with a failure status instead, having removed it.
+void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    handler_before_start(type, context, message);
+    if (type != QtFatalMsg)
+        return;
+    Files::external_dir.remove();
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QCoreApplication::translate(
+                     "main", "vantrel-upgrade-tool needs a display for its window. On a service bench without one, "
+                             "use vantrel-upgrade-cli.")));
+    std::fflush(nullptr);
+    // Destructors would run on a half-made application object.
+    std::_Exit(EXIT_FAILURE);
+}
 
 // Whether the platform plugin will find a screen to open; without one Qt ends the process.
 bool display_reachable()
@@ -23,6 +46,13 @@ bool display_reachable()
 
 int main(int argc, char** argv)
 {
+    // The window paints with the raster engine and needs no OpenGL. Without this the X11
+    // platform plugin loads GLX and, on a machine without a GPU driver, Mesa's software
+    // renderer with LLVM: time at start-up, and a process three times the size, which
+    // every fork for a dfu-util run has to copy. A value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    answer_without_window(argc, argv);
     // A second instance with nowhere to show its window says why it does nothing, and ends.
     if (!display_reachable()) {
         if (const qint64 other = InstanceLock::live_holder(InstanceLock::default_path())) {
@@ -30,15 +60,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    // The window paints with the raster engine and needs no OpenGL. Without this the X11
-    // platform plugin loads GLX and, on a machine without a GPU driver, Mesa's software
-    // renderer with LLVM: time at start-up, and a process three times the size, which
-    // every fork for a dfu-util run has to copy. A value the user set is kept.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
     int status = 0;
     {
+        handler_before_start = qInstallMessageHandler(end_on_fatal);
         QApplication app(argc, argv);
+        qInstallMessageHandler(handler_before_start);
         GUI_init();
         status = GUI_cleanup(app.exec());
     }

@@ -263,11 +263,16 @@ ControlResult DfuseDevice::get_status()
         // address pointer are quick on every part.
         const bool takes_time = !pending_is_command_ || std::uint8_t(pending_data_[0]) == dfuse_erase;
         const int slow_ms = takes_time ? state_.faults().slow_ms : 0;
+        const bool writes_flash = !pending_is_command_ && alt_ == flash_alt;
         run_pending_download();
         dfu_state_ = dfu_dnbusy;
-        // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again;
-        // a slow device asks for at least its own time.
-        const int poll_ms = std::max(slow_ms, state_.busy_ms());
+        // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again.
+        // A part slow to write asks for its time over each flash block; otherwise each
+        // erase and write takes the state folder's busy time. A slow device (which also
+        // answers no sooner) asks for at least its own time.
+        const int slow_write_ms = state_.faults().slow_write_ms;
+        const int busy_ms = writes_flash && slow_write_ms > 0 ? slow_write_ms : state_.busy_ms();
+        const int poll_ms = std::max(slow_ms, busy_ms);
         answer[1] = char(poll_ms & 0xFF);
         answer[2] = char((poll_ms >> 8) & 0xFF);
         answer[3] = char((poll_ms >> 16) & 0xFF);

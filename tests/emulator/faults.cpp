@@ -10,6 +10,7 @@ bool Faults::operator==(Faults const& o) const
     return write_error_block == o.write_error_block && vanish_at_block == o.vanish_at_block
         && vanish_at_leave == o.vanish_at_leave && otp_read_error == o.otp_read_error && never_back == o.never_back
         && corrupt_read_at == o.corrupt_read_at && slow_ms == o.slow_ms && held == o.held
+        && slow_write_ms == o.slow_write_ms
         && hold_at_block == o.hold_at_block;
 }
 
@@ -32,6 +33,8 @@ QString format_faults(Faults const& f)
         lines << QStringLiteral("slow-ms=%1").arg(f.slow_ms);
     if (f.held)
         lines << QStringLiteral("held");
+    if (f.slow_write_ms > 0)
+        lines << QStringLiteral("slow-write-ms=%1").arg(f.slow_write_ms);
     if (f.hold_at_block >= 0)
         lines << QStringLiteral("hold-at-block=%1").arg(f.hold_at_block);
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -60,10 +63,12 @@ bool apply_fault_option(Faults& f, QString const& option)
         f.never_back = true;
     else if (key == QLatin1String("corrupt-read-at") && number >= 0)
         f.corrupt_read_at = number;
-    else if (key == QLatin1String("slow-ms") && number >= 0)
+    else if (key == QLatin1String("slow-ms") && number >= 0 && number <= max_poll_timeout_ms)
         f.slow_ms = number;
     else if (key == QLatin1String("held"))
         f.held = true;
+    else if (key == QLatin1String("slow-write-ms") && number >= 0 && number <= max_poll_timeout_ms)
+        f.slow_write_ms = number;
     else if (key == QLatin1String("hold-at-block") && number >= 0)
         f.hold_at_block = number;
     else

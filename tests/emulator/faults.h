@@ -28,6 +28,9 @@ struct Faults {
     int slow_ms = 0;
     // Another program has claimed the interface: every claim fails with EBUSY.
     bool held = false;
+    // Each flash block written keeps the device busy this long: its status answer says
+    // so, and dfu-util waits before it asks again (a slow part); 0: at once.
+    int slow_write_ms = 0;
     // The download stops after writing this flash block, the device answering "busy"
     // until the state folder says it is released; -1: none. Cleared on release.
     int hold_at_block = -1;
@@ -38,6 +41,9 @@ struct Faults {
 // One "key=value" line per fault that is set; unknown keys are ignored when parsing.
 QString format_faults(Faults const& faults);
 Faults parse_faults(QString const& text);
+// The longest busy time a status answer can carry (three bytes of milliseconds).
+constexpr int max_poll_timeout_ms = 0xFFFFFF;
+
 // Sets one fault from its command-line form ("write-error-block=3", "vanish-at-leave",
 // "none" clears all); false when the text names no fault.
 bool apply_fault_option(Faults& faults, QString const& option);

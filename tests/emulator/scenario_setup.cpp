@@ -33,6 +33,7 @@ const char scenario_setup_usage[] =
     "                             (its status asks dfu-util to wait that long; default 1)\n"
     "  --fault SPEC               write-error-block=K, vanish-at-block=K (K: 2048-byte block\n"
     "                             from the start of flash), vanish-at-leave, otp-read-error,\n"
+    "                             slow-write-ms=N (each flash block keeps it busy N ms),\n"
     "                             never-back (once gone it stays away), corrupt-read-at=N (reads\n"
     "                             of flash return the byte at offset N inverted), slow-ms=N (each\n"
     "                             erase, block write and block read takes N ms), held (another\n"

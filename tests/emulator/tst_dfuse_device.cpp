@@ -284,6 +284,8 @@ private slots:
         QTest::addColumn<int>("poll_timeout_ms");
         QTest::newRow("default") << QStringList() << 1;
         QTest::newRow("slow device") << QStringList{"--busy-ms", "70000"} << 70000;
+        // A flash block of a slow part takes its own time, whatever the busy time says.
+        QTest::newRow("slow part") << QStringList{"--busy-ms", "5", "--fault", "slow-write-ms=250"} << 250;
     }
     void busy_time_is_the_poll_timeout()
     {
@@ -433,12 +435,14 @@ private slots:
         QTest::newRow("none") << QStringList{"none"} << QString() << true;
         QTest::newRow("all") << QStringList{"write-error-block=7", "vanish-at-block=0x10", "vanish-at-leave",
                                             "otp-read-error", "never-back", "corrupt-read-at=0x801", "slow-ms=40",
-                                            "held", "hold-at-block=3"}
+                                            "held", "slow-write-ms=250", "hold-at-block=3"}
                              << "write-error-block=7\nvanish-at-block=16\nvanish-at-leave\notp-read-error\n"
-                                "never-back\ncorrupt-read-at=2049\nslow-ms=40\nheld\nhold-at-block=3\n"
+                                "never-back\ncorrupt-read-at=2049\nslow-ms=40\nheld\nslow-write-ms=250\nhold-at-block=3\n"
                              << true;
         QTest::newRow("slow 0 is no fault") << QStringList{"slow-ms=0"} << QString() << true;
         QTest::newRow("negative offset") << QStringList{"corrupt-read-at=-2"} << QString() << false;
+        QTest::newRow("busy longer than a status can say")
+            << QStringList{"slow-write-ms=16777216"} << QString() << false;
         QTest::newRow("none clears") << QStringList{"otp-read-error", "none"} << QString() << true;
         QTest::newRow("negative block") << QStringList{"write-error-block=-1"} << QString() << false;
         QTest::newRow("not a number") << QStringList{"vanish-at-block=x"} << QString() << false;
