@@ -62,6 +62,7 @@ void DfuseDevice::power_on()
         identity_.serial = state_.serial();
     load_memories();
     present_ = true;
+    ++generation_;
     alt_ = 0;
     dfu_state_ = dfu_idle;
     dfu_status_ = status_ok;
@@ -86,6 +87,12 @@ bool DfuseDevice::present() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return present_;
+}
+
+unsigned DfuseDevice::generation() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return generation_;
 }
 
 void DfuseDevice::set_disconnect_handler(std::function<void()> handler)

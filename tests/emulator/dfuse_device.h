@@ -56,6 +56,9 @@ public:
     void power_off();
     // False once the device has left DFU mode or vanished, until the next power_on().
     bool present() const;
+    // Counts the times the device was powered on (plugged in): an open file belongs to
+    // the plugging it was opened on, and dies with it, as a USB device's file does.
+    unsigned generation() const;
     // Called, with the device's lock held, when the device disconnects by itself.
     void set_disconnect_handler(std::function<void()> handler);
 
@@ -94,6 +97,7 @@ private:
     std::vector<QByteArray> memories_;
     std::function<void()> on_disconnect_;
     bool present_ = true;
+    unsigned generation_ = 0;
     int alt_ = 0;
     DfuState dfu_state_ = dfu_idle;
     DfuStatus dfu_status_ = status_ok;

@@ -409,6 +409,31 @@ private slots:
         QCOMPARE(int(info.type), int(Device::Selvo));
     }
 
+    // A device swapped in while dfu-util writes the first one: the file dfu-util opened
+    // belonged to the first device and reaches nothing after it was unplugged, so the
+    // write fails and the device that took its place is neither erased nor written.
+    void swap_during_a_write_cuts_the_writer_off()
+    {
+        EmulatorSession session;
+        start(session, {"--serial", "3276365A3235", "--otp-product", "HALK", "--flash-product", "HALK",
+                        "--flash-revision", "3.1.0", "--fault", "slow-ms=50"});
+        QProcess writer;
+        writer.start(DFU::Command::path + QStringLiteral("/dfu-util"),
+                     {"-d", "0483:df11", "-a", "0", "-s", "0x08000000:leave", "-D", image_});
+        QVERIFY(session.wait_for_log(QStringLiteral("write 0x08000800"), 1));
+        QString error;
+        QVERIFY2(stage_swap(session.state(), {"--serial", "0033001F3438", "--otp-product", "SELV"}, &error),
+                 qPrintable(error));
+        QVERIFY(session.wait_for_log(QStringLiteral("attach serial=0033001F3438"), 1));
+        QVERIFY(writer.waitForFinished());
+        QVERIFY(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() != 0);
+        const QStringList log = session.state().log();
+        const QStringList after_swap = log.mid(log.indexOf(QStringLiteral("swap")));
+        for (QString const& line : after_swap)
+            QVERIFY2(!line.startsWith(QLatin1String("erase ")) && !line.startsWith(QLatin1String("write ")),
+                     qPrintable(line));
+    }
+
     void upload_onto_an_existing_file_fails()
     {
         EmulatorSession session;

@@ -64,6 +64,7 @@ void UsbdevfsHandler::on_client_connected(UMockdevIoctlBase*, UMockdevIoctlClien
         // that went without a word (a killed process).
         std::lock_guard<std::mutex> lock(handler->mutex_);
         handler->completed_.erase(client);
+        handler->opened_on_[client] = handler->device_->generation();
     }
     handler->device_->opened();
 }
@@ -73,6 +74,7 @@ void UsbdevfsHandler::on_client_vanished(UMockdevIoctlBase*, UMockdevIoctlClient
     auto* handler = static_cast<UsbdevfsHandler*>(self);
     std::lock_guard<std::mutex> lock(handler->mutex_);
     handler->completed_.erase(client);
+    handler->opened_on_.erase(client);
 }
 
 void UsbdevfsHandler::set_claimant(UMockdevIoctlClient* client)
@@ -90,6 +92,13 @@ bool UsbdevfsHandler::held_by_other_than(UMockdevIoctlClient* client)
     return held;
 }
 
+bool UsbdevfsHandler::opened_on_current(UMockdevIoctlClient* client)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = opened_on_.find(client);
+    return it == opened_on_.end() || it->second == device_->generation();
+}
+
 void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
 {
     const gulong request = umockdev_ioctl_client_get_request(client);
@@ -99,7 +108,7 @@ void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
         reap_urb(client, arg);
         return;
     }
-    if (!device_->present()) {
+    if (!device_->present() || !opened_on_current(client)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;
     }
