@@ -122,6 +122,10 @@ void judge_run_end(CycleRecord const& r, DownloadRun const& run, QStringList& v)
 // The command line's last word about the device plugged, since it was plugged.
 void judge_word_at_settle(CycleRecord const& r, SettlePoint const& s, qint64 check_ms, QStringList& v)
 {
+    // Asked to end, it finishes a write, says how it went and ends: its words and its
+    // status are judged on their own.
+    if (s.expected == View::stopped)
+        return;
     const qint64 attached = s.serial.isEmpty() ? -1 : last_attach_before(r.emulator, s.serial, s.ms);
     View said = View::none;
     for (ToolEvent const& e : r.tool)

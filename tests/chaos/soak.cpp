@@ -521,9 +521,12 @@ SettlePoint Soak::settle_point() const
 {
     SettlePoint p;
     p.ms = last_activity_ms_;
-    if (stop_requested_ms_ >= 0 || shown_.stopped) {
+    // A tool asked to end may stay to tell a write that failed meanwhile; it looks for no
+    // devices any more, like a stopped one, and must offer nothing.
+    if (stop_requested_ms_ >= 0 || shown_.stopped || end_requested_ms_ >= 0) {
         p.expected = View::stopped;
-        p.plugged = QStringLiteral("the tool was stopped");
+        p.plugged = end_requested_ms_ >= 0 && stop_requested_ms_ < 0 ? QStringLiteral("the tool was asked to end")
+                                                                     : QStringLiteral("the tool was stopped");
         return p;
     }
     const Emulator::Faults faults = emulator_.state().faults();

@@ -334,6 +334,13 @@ private slots:
         CycleRecord still_offered = record({}, {{0, enabled}, {0, b2}, {500, "Trying to stop sm_A"}});
         still_offered.settles << settle_point(500, View::stopped, "stopped");
         QTest::newRow("stopped with the button enabled") << still_offered << QStringList{"button enabled"};
+        // Asked to end during a write that failed, the window stays to tell it: it offers nothing.
+        CycleRecord ending = record({}, {{0, b3}, {0, disabled}});
+        ending.settles << settle_point(500, View::stopped, "the tool was asked to end");
+        QTest::newRow("staying to tell a failure after an end request") << ending << QStringList();
+        CycleRecord ending_offers = record({}, {{0, b2}, {0, enabled}});
+        ending_offers.settles << settle_point(500, View::stopped, "the tool was asked to end");
+        QTest::newRow("offering after an end request") << ending_offers << QStringList{"button enabled"};
         CycleRecord gone = late;
         gone.ends << tool_end(1000, true, 900, false, 0, false, false);
         QTest::newRow("no window to judge once the tool ended") << gone << QStringList();
