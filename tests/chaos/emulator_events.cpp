@@ -85,6 +85,7 @@ QString run_end_text(DownloadRun::End end)
     case DownloadRun::completed: return QStringLiteral("completed");
     case DownloadRun::write_error: return QStringLiteral("write error");
     case DownloadRun::vanished: return QStringLiteral("device vanished");
+    case DownloadRun::swapped_out: return QStringLiteral("swapped out");
     case DownloadRun::cut_short: return QStringLiteral("cut short");
     case DownloadRun::running: return QStringLiteral("running");
     }
@@ -111,15 +112,21 @@ QList<DownloadRun> download_runs(QList<EmulatorEvent> const& events, int image_b
         runs.last().blocks_written = int(written.size());
         open = false;
     };
-    for (EmulatorEvent const& e : events) {
+    for (int i = 0; i < events.size(); ++i) {
+        EmulatorEvent const& e = events[i];
         switch (e.kind) {
         case EmulatorEvent::attach:
             close(DownloadRun::cut_short, e.ms);
             serial = e.serial;
             break;
         case EmulatorEvent::detach:
+            // The bus logs a swap right after it unplugged the device for it.
+            close(i + 1 < events.size() && events[i + 1].kind == EmulatorEvent::swap ? DownloadRun::swapped_out
+                                                                                   : DownloadRun::cut_short,
+                  e.ms);
+            break;
         case EmulatorEvent::swap:
-            close(DownloadRun::cut_short, e.ms);
+            close(DownloadRun::swapped_out, e.ms);
             break;
         case EmulatorEvent::erase:
         case EmulatorEvent::mass_erase:

@@ -43,6 +43,7 @@ struct DownloadRun {
         completed,   // every block of the image written, then leave (or the vanishing at leave)
         write_error, // the device refused a block
         vanished,    // the device disappeared during the download
+        swapped_out, // the user put another device in its place during the download
         cut_short,   // it stopped with no reason on the device's side
         running,     // no end yet
     };
@@ -57,7 +58,8 @@ QString run_end_text(DownloadRun::End end);
 
 // The downloads in `events`, in order. A download ends at its leave or its failure; a
 // new one starts when the host erases or writes at or below what it already wrote; a
-// download still open when the device goes, or when another starts, was cut short.
+// download still open when another device is swapped in was swapped out, one still open
+// when the device goes otherwise, or when another starts, was cut short.
 QList<DownloadRun> download_runs(QList<EmulatorEvent> const& events, int image_bytes);
 
 // True when the reads of flash among `events` cover [0, image_bytes).

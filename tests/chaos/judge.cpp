@@ -234,7 +234,8 @@ void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringLis
             // A non-zero status is right only for a write that failed while it ended, or
             // whose failure still stood when it was asked to end.
             const bool failed_write = std::any_of(runs.begin(), runs.end(), [&](DownloadRun const& run) {
-                return (run.end == DownloadRun::write_error || run.end == DownloadRun::vanished)
+                return (run.end == DownloadRun::write_error || run.end == DownloadRun::vanished
+                        || run.end == DownloadRun::swapped_out)
                        && run.start_ms <= end.ms
                        && (run.end_ms < 0 || run.end_ms + stamp_slack_ms >= end.requested_ms
                            || failure_stands(r, runs, run, end.requested_ms));

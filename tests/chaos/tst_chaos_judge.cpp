@@ -201,6 +201,10 @@ private slots:
         QTest::newRow("vanished") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
                                            {2, "vanish during download at 0x08000000"}, {3, "detach"}}
                                   << "device vanished 0";
+        QTest::newRow("another device swapped in")
+            << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"}, {2, "write 0x08000000 2048"},
+                     {3, "detach"}, {3, "swap"}, {4, "attach serial=B"}}
+            << "swapped out 1";
         QTest::newRow("cut off, device unplugged") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
                                                             {2, "write 0x08000000 2048"}, {3, "detach"}}
                                                    << "cut short 1";
@@ -352,6 +356,16 @@ private slots:
         cli.claims << DoneClaim{3800, true};
         cli.settles << settle_point(3700, View::done, "ours", ours);
         QTest::newRow("command line: a clean upgrade") << cli << QStringList();
+        // The user swapped another device in during the command line's write: it must tell it failed.
+        const Lines swapped_out = upgrade_on_device().mid(0, 5) + Lines{{1650, "detach"}, {1650, "swap"},
+                                                                        {1700, "attach serial=" + other}};
+        CycleRecord cli_swapped = record(swapped_out, {});
+        cli_swapped.window_views = false;
+        cli_swapped.devices.insert(other, DeviceKind::other_product);
+        CycleRecord cli_swapped_told = cli_swapped;
+        cli_swapped_told.tool << cli_said(1900, "write-failed");
+        QTest::newRow("command line: write cut by a swap, told") << cli_swapped_told << QStringList();
+        QTest::newRow("command line: write cut by a swap, untold") << cli_swapped << QStringList{"did not tell it"};
         CycleRecord cli_unjudged = cli;
         cli_unjudged.emulator = device_log(Lines{upgrade_on_device().first()} + upgrade_on_device().mid(3));
         QTest::newRow("command line: written without reading it")
