@@ -38,7 +38,7 @@ struct DoneClaim {
 struct ToolEnd {
     qint64 ms = 0;
     bool requested = false;     // by the soak: a close, a signal
-    qint64 requested_ms = -1;
+    qint64 requested_ms = -1;   // the first request to stop (Q, Escape) or to end
     bool by_signal = false;     // killed by a signal rather than exiting
     int code = 0;               // exit status, or the signal's number
     bool workdir_left = false;

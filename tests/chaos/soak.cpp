@@ -212,7 +212,11 @@ void Soak::tool_ended()
     end.ms = now();
     // Q or Escape during a download ends the program once the download is done.
     end.requested = end_requested_ms_ >= 0 || stop_requested_ms_ >= 0;
-    end.requested_ms = end_requested_ms_ >= 0 ? end_requested_ms_ : stop_requested_ms_;
+    // From the first of them on, the tool looks for no devices: a failed write it told
+    // stands for it from then on, whatever becomes of the device.
+    end.requested_ms = end_requested_ms_;
+    if (stop_requested_ms_ >= 0 && (end.requested_ms < 0 || stop_requested_ms_ < end.requested_ms))
+        end.requested_ms = stop_requested_ms_;
     front_.end_status(&end.by_signal, &end.code);
     end.workdir_left = has_workdir(run_dir_ + QStringLiteral("/tmp"));
     end.had_to_be_killed = killed_;

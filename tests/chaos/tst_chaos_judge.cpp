@@ -299,6 +299,10 @@ private slots:
         failure_gone.emulator << device_log({{3000, "detach"}, {3500, "attach serial=" + ours}, {4000, "detach"}});
         QTest::newRow("failure over, seen again and gone, status 1")
             << failure_gone << QStringList{"ended with exit status 1"};
+        // Stopped (Q) while the failure stood: the tool no longer sees the device go.
+        CycleRecord failure_stopped = failure_gone;
+        failure_stopped.ends = {tool_end(6000, true, 3800, false, 1, false, false)};
+        QTest::newRow("stopped while the failure stood, status 1") << failure_stopped << QStringList();
         CycleRecord hung_up = record({}, {{0, b1}, {0, disabled}});
         hung_up.ends << tool_end(100, true, 50, true, 1, true, false);
         QTest::newRow("killed by SIGHUP") << hung_up << QStringList{"signal 1 instead", "working directory"};
