@@ -72,7 +72,7 @@ Soak::Soak(SoakSettings settings, FrontEnd& front, EmulatorControl& emulator)
 
 bool Soak::prepare(QString* why)
 {
-    return ensure_tool(why) && learn_image(why);
+    return ensure_tool(why);
 }
 
 bool Soak::learn_image(QString* why)
@@ -91,7 +91,13 @@ bool Soak::learn_image(QString* why)
         *why = QStringLiteral("the tool's extracted firmware.bin cannot be read in ") + tmp.path();
         return false;
     }
-    image_ = extracted.readAll();
+    const QByteArray image = extracted.readAll();
+    // Every run of the tool is asked: a tool built anew meanwhile carries another image
+    // (its build date and source revision are in it), and flash is held against that one.
+    if (!image_.isEmpty() && image != image_)
+        image_notes_ << QStringLiteral("this run of the tool carries another image than the last one; flash is "
+                                       "compared with the new one");
+    image_ = image;
     image_path_ = settings_.work_dir + QStringLiteral("/carried-firmware.bin");
     QFile copy(image_path_);
     if (image_.isEmpty() || !copy.open(QIODevice::WriteOnly) || copy.write(image_) != image_.size()) {
@@ -260,7 +266,7 @@ bool Soak::ensure_tool(QString* why)
         *why = QStringLiteral("the tool did not start polling (log: %1)").arg(tool_log_.fileName());
         return false;
     }
-    return front_.ready(why);
+    return front_.ready(why) && learn_image(why);
 }
 
 QStringList Soak::device_options(DeviceKind kind, QString const& serial) const
@@ -664,6 +670,10 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
         outcome.violations << judge(record_);
         return outcome;
     }
+
+    outcome.notes << image_notes_;
+    image_notes_.clear();
+    record_.image_bytes = image_.size();
 
     // The device, set up while unplugged, then plugged in.
     QStringList setup = device_options(plan.device, plan.serial) + fault_options(plan);

@@ -91,6 +91,7 @@ private:
     bool learn_image(QString* why);
 
     QByteArray image_;
+    QStringList image_notes_;
     QString image_path_;
     QString carried_code_;
     QString other_code_;
