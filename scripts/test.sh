@@ -9,7 +9,8 @@ jobs=$(nproc)
 echo "== normal build" >&2
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+# The long chaos soak (300 cycles, label chaos) runs only when asked for.
+(cd build && ctest --output-on-failure -j "$jobs" -LE chaos)
 
 echo "== sanitizer build (ASan + UBSan)" >&2
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON >/dev/null

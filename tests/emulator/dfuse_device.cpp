@@ -3,6 +3,9 @@
 
 #include "usb_descriptors.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace Emulator {
 
 namespace {
@@ -59,6 +62,7 @@ void DfuseDevice::power_on()
         identity_.serial = state_.serial();
     load_memories();
     present_ = true;
+    ++generation_;
     alt_ = 0;
     dfu_state_ = dfu_idle;
     dfu_status_ = status_ok;
@@ -83,6 +87,12 @@ bool DfuseDevice::present() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return present_;
+}
+
+unsigned DfuseDevice::generation() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return generation_;
 }
 
 void DfuseDevice::set_disconnect_handler(std::function<void()> handler)
@@ -245,27 +255,42 @@ ControlResult DfuseDevice::download(SetupPacket const& setup, QByteArray const& 
     return {ControlResult::done, {}};
 }
 
+void DfuseDevice::wait_while_busy() const
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < busy_until_)
+        std::this_thread::sleep_for(busy_until_ - now);
+}
+
 ControlResult DfuseDevice::get_status()
 {
     QByteArray answer(6, '\0');
     if (dfu_state_ == dfu_dnload_sync) {
+        // Erasing and writing take the slow device's time; commands that only set the
+        // address pointer are quick on every part.
+        const bool takes_time = !pending_is_command_ || std::uint8_t(pending_data_[0]) == dfuse_erase;
+        const int slow_ms = takes_time ? state_.faults().slow_ms : 0;
         const bool writes_flash = !pending_is_command_ && alt_ == flash_alt;
         run_pending_download();
         dfu_state_ = dfu_dnbusy;
         // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again.
-        // A slow part takes its time over each flash block; otherwise each erase and
-        // write takes the state folder's busy time.
-        const int slow_ms = state_.faults().slow_write_ms;
-        const int busy_ms = writes_flash && slow_ms > 0 ? slow_ms : state_.busy_ms();
-        answer[1] = char(busy_ms & 0xFF);
-        answer[2] = char((busy_ms >> 8) & 0xFF);
-        answer[3] = char((busy_ms >> 16) & 0xFF);
+        // A part slow to write asks for its time over each flash block; otherwise each
+        // erase and write takes the state folder's busy time. A slow device (which also
+        // answers no sooner) asks for at least its own time.
+        const int slow_write_ms = state_.faults().slow_write_ms;
+        const int busy_ms = writes_flash && slow_write_ms > 0 ? slow_write_ms : state_.busy_ms();
+        const int poll_ms = std::max(slow_ms, busy_ms);
+        answer[1] = char(poll_ms & 0xFF);
+        answer[2] = char((poll_ms >> 8) & 0xFF);
+        answer[3] = char((poll_ms >> 16) & 0xFF);
+        busy_until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(slow_ms);
     } else if (dfu_state_ == dfu_dnbusy) {
         if (held()) {
             answer[1] = char(hold_poll_timeout_ms);
             answer[4] = char(dfu_state_);
             return {ControlResult::done, answer};
         }
+        wait_while_busy();
         if (pending_result_ == status_ok) {
             dfu_state_ = dfu_dnload_idle;
         } else {
@@ -414,13 +439,22 @@ ControlResult DfuseDevice::upload(SetupPacket const& setup)
         address_pointer_ + std::uint64_t(setup.value - dfuse_first_data_block) * identity_.transfer_size;
     if (!region().contains(address))
         return stall();
-    if (alt_ == otp_alt && state_.faults().otp_read_error) {
+    const Faults faults = state_.faults();
+    if (alt_ == otp_alt && faults.otp_read_error) {
         log(QStringLiteral("read-error %1").arg(hex32(std::uint32_t(address))));
         return stall();
     }
+    if (faults.slow_ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults.slow_ms));
     const int offset = int(address - region().base);
-    const QByteArray data = memory().mid(offset, setup.length);
+    QByteArray data = memory().mid(offset, setup.length);
     log(QStringLiteral("read %1 %2").arg(hex32(std::uint32_t(address))).arg(data.size()));
+    // The read path, not the memory, flips the byte: flash keeps what was written.
+    const int corrupt = faults.corrupt_read_at - offset;
+    if (alt_ == flash_alt && faults.corrupt_read_at >= 0 && corrupt >= 0 && corrupt < data.size()) {
+        data[corrupt] = char(~data[corrupt]);
+        log(QStringLiteral("read-corrupted %1").arg(hex32(flash_base + std::uint32_t(faults.corrupt_read_at))));
+    }
     // A short block ends the upload.
     dfu_state_ = data.size() < setup.length ? dfu_idle : dfu_upload_idle;
     return {ControlResult::done, data};

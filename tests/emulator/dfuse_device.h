@@ -3,7 +3,8 @@
 // The DFU state machine (idle, download sync/busy/idle, manifest, upload idle, error),
 // the DfuSe commands (set address, sector erase by the flash layout, mass erase, read
 // unprotect, which this device refuses), block reads and writes, and leave (the device
-// then disconnects). Memories live in the state folder; faults are read from it.
+// then disconnects). Memories live in the state folder; faults are read from it: a
+// write error, vanishing, a refused OTP read, a corrupted read path, slowness.
 #pragma once
 
 #include "dfu_protocol.h"
@@ -12,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -54,6 +56,9 @@ public:
     void power_off();
     // False once the device has left DFU mode or vanished, until the next power_on().
     bool present() const;
+    // Counts the times the device was powered on (plugged in): an open file belongs to
+    // the plugging it was opened on, and dies with it, as a USB device's file does.
+    unsigned generation() const;
     // Called, with the device's lock held, when the device disconnects by itself.
     void set_disconnect_handler(std::function<void()> handler);
 
@@ -73,6 +78,8 @@ private:
     ControlResult stall();
     ControlResult vanish(QString const& why);
     void run_pending_download();
+    // A slow device answers no status request before its erase or write is done.
+    void wait_while_busy() const;
     // The pending block is the one the hold-at-block fault stops at, and it is not yet released.
     bool held();
     DfuStatus run_command(QByteArray const& command);
@@ -90,6 +97,7 @@ private:
     std::vector<QByteArray> memories_;
     std::function<void()> on_disconnect_;
     bool present_ = true;
+    unsigned generation_ = 0;
     int alt_ = 0;
     DfuState dfu_state_ = dfu_idle;
     DfuStatus dfu_status_ = status_ok;
@@ -99,6 +107,8 @@ private:
     std::uint16_t pending_block_ = 0;
     QByteArray pending_data_;
     DfuStatus pending_result_ = status_ok;
+    // When the erase or write that runs now is done (a slow device's).
+    std::chrono::steady_clock::time_point busy_until_;
     bool leaving_ = false;
     bool hold_logged_ = false;
 };

@@ -199,6 +199,8 @@ gboolean EmulatedBus::on_reattach(gpointer self)
 {
     auto* bus = static_cast<EmulatedBus*>(self);
     bus->reattach_source_ = 0;
+    if (bus->state_.faults().never_back)
+        return G_SOURCE_REMOVE;
     const QByteArray flash = bus->state_.reattach_flash();
     if (!flash.isEmpty()) {
         MemoryRegion const& region = bus->bootloader_.device->identity().alts[flash_alt].region;
@@ -212,11 +214,20 @@ gboolean EmulatedBus::on_reattach(gpointer self)
 
 void EmulatedBus::sync()
 {
+    if (state_.swap_ready()) {
+        // Another device takes this one's place: unplugged, and the other plugged in
+        // within one pass, so that no program sees the memories of one under the
+        // serial of the other.
+        if (bootloader_.plugged)
+            unplug(bootloader_);
+        state_.take_staged_swap();
+        state_.append_log(QStringLiteral("swap"));
+    }
     if (bootloader_.plugged && !bootloader_.device->present()) {
         // Left DFU mode or vanished: gone from the bus, perhaps back later.
         unplug(bootloader_);
         const int delay = state_.reattach_after_ms();
-        if (delay >= 0 && !reattach_source_)
+        if (delay >= 0 && !reattach_source_ && !state_.faults().never_back)
             reattach_source_ = g_timeout_add(guint(delay), on_reattach, this);
     }
     const bool want_bootloader = state_.attached();

@@ -2,9 +2,10 @@
 //
 // The bootloader is attached while the state folder says "attached"; it disconnects by
 // itself at leave or when it vanishes, and comes back after the re-attach delay when
-// one is set. The other vendor's device is attached while "second_device" says so. An
-// event storm asked for in the state folder plugs in a USB hub, which then sends the
-// storm's uevents; it stays plugged.
+// one is set (unless the never-back fault keeps it away). A staged swap puts another
+// device in its place. The other vendor's device is attached while "second_device" says
+// so. An event storm asked for in the state folder plugs in a USB hub, which then sends
+// the storm's uevents; it stays plugged.
 // Everything here runs on the harness's main loop; the devices' ioctls are served on
 // umockdev's worker thread.
 #pragma once

@@ -8,7 +8,8 @@ namespace Emulator {
 bool Faults::operator==(Faults const& o) const
 {
     return write_error_block == o.write_error_block && vanish_at_block == o.vanish_at_block
-        && vanish_at_leave == o.vanish_at_leave && otp_read_error == o.otp_read_error
+        && vanish_at_leave == o.vanish_at_leave && otp_read_error == o.otp_read_error && never_back == o.never_back
+        && corrupt_read_at == o.corrupt_read_at && slow_ms == o.slow_ms && held == o.held
         && slow_write_ms == o.slow_write_ms
         && hold_at_block == o.hold_at_block;
 }
@@ -24,6 +25,14 @@ QString format_faults(Faults const& f)
         lines << QStringLiteral("vanish-at-leave");
     if (f.otp_read_error)
         lines << QStringLiteral("otp-read-error");
+    if (f.never_back)
+        lines << QStringLiteral("never-back");
+    if (f.corrupt_read_at >= 0)
+        lines << QStringLiteral("corrupt-read-at=%1").arg(f.corrupt_read_at);
+    if (f.slow_ms > 0)
+        lines << QStringLiteral("slow-ms=%1").arg(f.slow_ms);
+    if (f.held)
+        lines << QStringLiteral("held");
     if (f.slow_write_ms > 0)
         lines << QStringLiteral("slow-write-ms=%1").arg(f.slow_write_ms);
     if (f.hold_at_block >= 0)
@@ -50,6 +59,14 @@ bool apply_fault_option(Faults& f, QString const& option)
         f.vanish_at_leave = true;
     else if (key == QLatin1String("otp-read-error"))
         f.otp_read_error = true;
+    else if (key == QLatin1String("never-back"))
+        f.never_back = true;
+    else if (key == QLatin1String("corrupt-read-at") && number >= 0)
+        f.corrupt_read_at = number;
+    else if (key == QLatin1String("slow-ms") && number >= 0 && number <= max_poll_timeout_ms)
+        f.slow_ms = number;
+    else if (key == QLatin1String("held"))
+        f.held = true;
     else if (key == QLatin1String("slow-write-ms") && number >= 0 && number <= max_poll_timeout_ms)
         f.slow_write_ms = number;
     else if (key == QLatin1String("hold-at-block") && number >= 0)

@@ -17,6 +17,17 @@ struct Faults {
     bool vanish_at_leave = false;
     // Reading the OTP area is refused (the request stalls), every time.
     bool otp_read_error = false;
+    // Once the device has left DFU mode or vanished it stays away, whatever re-attach
+    // delay is set: the user never reconnects it.
+    bool never_back = false;
+    // Every read of flash returns the byte at this offset from the start of flash
+    // inverted, while flash itself keeps what was written (a flaky read path); -1: none.
+    int corrupt_read_at = -1;
+    // Each sector erase, block write and block read takes this long, as on a slow part;
+    // the status request asks the host to wait as long. 0: as fast as it can.
+    int slow_ms = 0;
+    // Another program has claimed the interface: every claim fails with EBUSY.
+    bool held = false;
     // Each flash block written keeps the device busy this long: its status answer says
     // so, and dfu-util waits before it asks again (a slow part); 0: at once.
     int slow_write_ms = 0;

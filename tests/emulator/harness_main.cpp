@@ -27,6 +27,7 @@ using Emulator::StateFolder;
 const char usage[] =
     "usage: dfuse-emulator setup STATE_DIR [OPTIONS]\n"
     "       dfuse-emulator plug|unplug|release STATE_DIR\n"
+    "       dfuse-emulator swap STATE_DIR [OPTIONS]\n"
     "       dfuse-emulator log STATE_DIR\n"
     "       dfuse-emulator run STATE_DIR -- PROGRAM [ARGS...]\n"
     "       dfuse-emulator serve STATE_DIR\n"
@@ -39,6 +40,9 @@ const char usage[] =
     "     the device, then \"ready\", and serves it until standard input closes or SIGTERM.\n"
     "plug/unplug: attach or detach the device, also while run or serve is going on.\n"
     "release: let a download held by the hold-at-block fault go on.\n"
+    "swap: another device, set up from scratch by the options (its serial, OTP and flash),\n"
+    "     takes the device's place: while run or serve is going on it is unplugged and the\n"
+    "     other plugged in at once; faults and re-attach settings stay as they were.\n"
     "\n"
     "setup options, applied in order:\n";
 
@@ -236,6 +240,17 @@ int main(int argc, char** argv)
     }
     if (mode == "release") {
         state.set_released(true);
+        return 0;
+    }
+    if (mode == "swap") {
+        QStringList options;
+        for (int i = 3; i < argc; ++i)
+            options << QString::fromLocal8Bit(argv[i]);
+        QString error;
+        if (!Emulator::stage_swap(state, options, &error)) {
+            std::fprintf(stderr, "dfuse-emulator: %s\n", qPrintable(error));
+            return 2;
+        }
         return 0;
     }
     if (mode == "log") {

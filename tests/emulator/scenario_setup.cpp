@@ -34,8 +34,12 @@ const char scenario_setup_usage[] =
     "  --fault SPEC               write-error-block=K, vanish-at-block=K (K: 2048-byte block\n"
     "                             from the start of flash), vanish-at-leave, otp-read-error,\n"
     "                             slow-write-ms=N (each flash block keeps it busy N ms),\n"
-    "                             hold-at-block=K (the download stops there, the device busy,\n"
-    "                             until \"dfuse-emulator release\"), none (clears all faults);\n"
+    "                             never-back (once gone it stays away), corrupt-read-at=N (reads\n"
+    "                             of flash return the byte at offset N inverted), slow-ms=N (each\n"
+    "                             erase, block write and block read takes N ms), held (another\n"
+    "                             program has claimed the interface), hold-at-block=K (the\n"
+    "                             download stops there, the device busy, until \"dfuse-emulator\n"
+    "                             release\"), none (clears all faults);\n"
     "                             may be repeated\n"
     "  --second-device yes|no     a DFU device of another vendor attached as well\n"
     "  --event-storm ACTION:EVERY_MS:FOR_MS\n"
@@ -211,6 +215,20 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
         const QByteArray image = Device::write_firmware_image(block, image_size);
         state.store_memory(flash, erased(flash).replace(0, image.size(), image));
     }
+    return true;
+}
+
+bool stage_swap(StateFolder const& state, QStringList const& options, QString* error)
+{
+    if (!state.ensure_created()) {
+        *error = QStringLiteral("cannot create ") + state.path();
+        return false;
+    }
+    const StateFolder staged(state.staged_swap_path());
+    QDir(staged.path()).removeRecursively();
+    if (!apply_scenario_setup(staged, QStringList{QStringLiteral("--reset")} + options, error))
+        return false;
+    state.mark_swap_ready();
     return true;
 }
 

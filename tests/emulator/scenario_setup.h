@@ -14,4 +14,8 @@ extern const char scenario_setup_usage[];
 // Applies the options in order; on a bad option returns false with `error` set.
 bool apply_scenario_setup(StateFolder const& state, QStringList const& options, QString* error);
 
+// Sets up, from scratch, the device that is to take this one's place (serial, OTP and
+// flash options only matter) and marks it ready for the bus to swap in.
+bool stage_swap(StateFolder const& state, QStringList const& options, QString* error);
+
 } // namespace Emulator

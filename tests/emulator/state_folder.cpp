@@ -188,6 +188,45 @@ void StateFolder::set_second_device(bool present) const
     write(QStringLiteral("second_device"), present ? "yes\n" : "no\n");
 }
 
+namespace {
+
+// What makes a device itself: the files a swap replaces. Faults, attachment and the
+// re-attach settings belong to the place on the bus and stay.
+const char* const identity_files[] = {"serial", "flash.bin", "otp.bin", "option_bytes.bin", "device_feature.bin"};
+const char swap_ready_file[] = "ready";
+
+} // namespace
+
+QString StateFolder::staged_swap_path() const
+{
+    return file(QStringLiteral("swap"));
+}
+
+void StateFolder::mark_swap_ready() const
+{
+    StateFolder(staged_swap_path()).write(QLatin1String(swap_ready_file), "yes\n");
+}
+
+bool StateFolder::swap_ready() const
+{
+    return persistent() && QFile::exists(staged_swap_path() + QLatin1Char('/') + QLatin1String(swap_ready_file));
+}
+
+void StateFolder::take_staged_swap() const
+{
+    if (!swap_ready())
+        return;
+    const StateFolder staged(staged_swap_path());
+    for (const char* name : identity_files) {
+        const QString n = QLatin1String(name);
+        if (staged.exists(n))
+            write(n, staged.read(n));
+        else
+            remove(n);
+    }
+    QDir(staged_swap_path()).removeRecursively();
+}
+
 QString StateFolder::event_storm() const
 {
     return QString::fromUtf8(read(QStringLiteral("event_storm"))).trimmed();

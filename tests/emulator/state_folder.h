@@ -5,6 +5,7 @@
 // serial, attached ("yes"/"no"), faults, reattach_after_ms, reattach_flash.bin, busy_ms,
 // second_device ("yes"/"no"), released (a held download may go on), event_storm (a
 // request to the running bus) and log (one line per erase, write, read, plug, leave…).
+// A device to be swapped in waits in the subfolder swap/ until the bus takes it.
 #pragma once
 
 #include "faults.h"
@@ -59,6 +60,15 @@ public:
     // FOR_MS"; empty when none is asked for. The bus takes the request away.
     QString event_storm() const;
     void set_event_storm(QString const& request) const;
+
+    // Another device to take this one's place: its serial and memories are set up in
+    // staged_swap_path() and marked ready; the bus then unplugs this device, takes the
+    // staged one's files over in one go and plugs it in.
+    QString staged_swap_path() const;
+    void mark_swap_ready() const;
+    bool swap_ready() const;
+    // Moves the staged serial and memories into this folder and removes the stage.
+    void take_staged_swap() const;
 
     void append_log(QString const& line) const;
     QStringList log() const;

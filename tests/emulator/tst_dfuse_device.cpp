@@ -4,6 +4,8 @@
 #include "scenario_setup.h"
 #include "usb_descriptors.h"
 
+#include "device/otp_info.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -356,6 +358,75 @@ private slots:
         QCOMPARE(receive(*dev_, dfu_upload, 2, 512).outcome, ControlResult::stalled);
     }
 
+    // The read path inverts one byte; flash keeps what was written, and the log says so.
+    void corrupted_read_leaves_flash_intact()
+    {
+        fresh_device({QStringLiteral("--flash-product"), QStringLiteral("HALK"), QStringLiteral("--flash-revision"),
+                      QStringLiteral("3.1.0"), QStringLiteral("--fault"), QStringLiteral("corrupt-read-at=0x801")});
+        const QByteArray stored = state().load_memory(stm32_dfuse_bootloader({}).alts[flash_alt].region);
+        const QByteArray first = receive(*dev_, dfu_upload, 2, 2048).data;
+        QCOMPARE(first, stored.left(2048)); // the block before the offset reads true
+        const QByteArray second = receive(*dev_, dfu_upload, 3, 2048).data;
+        QCOMPARE(second.size(), 2048);
+        QCOMPARE(char(~second[1]), stored[0x801]);
+        QCOMPARE(second.left(1) + second.mid(2), stored.mid(2048, 1) + stored.mid(2050, 2046));
+        QCOMPARE(state().load_memory(stm32_dfuse_bootloader({}).alts[flash_alt].region), stored);
+        QCOMPARE(state().log().last(), QStringLiteral("read-corrupted 0x08000801"));
+    }
+
+    // A slow part asks the host to wait as long as its erase or write takes; setting the
+    // address pointer stays quick.
+    void slow_device_asks_for_its_time_data()
+    {
+        QTest::addColumn<QByteArray>("request"); // empty: a data block
+        QTest::addColumn<int>("poll_ms");
+        QTest::newRow("set address") << set_address(flash_base) << 1;
+        QTest::newRow("sector erase") << erase(flash_base) << 300;
+        QTest::newRow("block write") << QByteArray() << 300;
+    }
+    void slow_device_asks_for_its_time()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(int, poll_ms);
+        fresh_device({QStringLiteral("--fault"), QStringLiteral("slow-ms=300")});
+        if (request.isEmpty()) {
+            QCOMPARE(command(*dev_, set_address(flash_base)).state, int(dfu_dnload_idle));
+            QCOMPARE(send(*dev_, dfu_dnload, 2, QByteArray(2048, 'x')).outcome, ControlResult::done);
+        } else {
+            QCOMPARE(send(*dev_, dfu_dnload, 0, request).outcome, ControlResult::done);
+        }
+        const ControlResult busy = receive(*dev_, dfu_getstatus, 0, 6);
+        QCOMPARE(int(std::uint8_t(busy.data[4])), int(dfu_dnbusy));
+        QCOMPARE(int(std::uint8_t(busy.data[1])) | (int(std::uint8_t(busy.data[2])) << 8)
+                     | (int(std::uint8_t(busy.data[3])) << 16),
+                 poll_ms);
+        QCOMPARE(get_status(*dev_).state, int(dfu_dnload_idle));
+    }
+
+    // A swapped-in device brings its own serial and memories; faults stay with the place.
+    void staged_swap_replaces_the_identity_only()
+    {
+        fresh_device({QStringLiteral("--otp-product"), QStringLiteral("HALK"), QStringLiteral("--flash-product"),
+                      QStringLiteral("HALK"), QStringLiteral("--flash-revision"), QStringLiteral("3.1.0"),
+                      QStringLiteral("--fault"), QStringLiteral("write-error-block=3")});
+        QString error;
+        QVERIFY2(stage_swap(state(), {QStringLiteral("--serial"), QStringLiteral("0033001F3438"),
+                                      QStringLiteral("--otp-product"), QStringLiteral("SELV")},
+                            &error),
+                 qPrintable(error));
+        QVERIFY(state().swap_ready());
+        QCOMPARE(state().serial(), QStringLiteral("3276365A3235")); // nothing changes before the bus takes it
+        state().take_staged_swap();
+        QVERIFY(!state().swap_ready());
+        QVERIFY(!QFileInfo::exists(state().staged_swap_path()));
+        QCOMPARE(state().serial(), QStringLiteral("0033001F3438"));
+        const UsbIdentity id = stm32_dfuse_bootloader({});
+        QCOMPARE(state().load_memory(id.alts[flash_alt].region), QByteArray(int(id.alts[flash_alt].region.size()), '\xFF'));
+        QCOMPARE(int(Device::make_OTP_Info(state().load_memory(id.alts[otp_alt].region)).product.type),
+                 int(Device::Selvo));
+        QCOMPARE(state().faults().write_error_block, 3);
+    }
+
     void fault_texts_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -363,10 +434,13 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("none") << QStringList{"none"} << QString() << true;
         QTest::newRow("all") << QStringList{"write-error-block=7", "vanish-at-block=0x10", "vanish-at-leave",
-                                            "otp-read-error", "slow-write-ms=250", "hold-at-block=3"}
+                                            "otp-read-error", "never-back", "corrupt-read-at=0x801", "slow-ms=40",
+                                            "held", "slow-write-ms=250", "hold-at-block=3"}
                              << "write-error-block=7\nvanish-at-block=16\nvanish-at-leave\notp-read-error\n"
-                                "slow-write-ms=250\nhold-at-block=3\n"
+                                "never-back\ncorrupt-read-at=2049\nslow-ms=40\nheld\nslow-write-ms=250\nhold-at-block=3\n"
                              << true;
+        QTest::newRow("slow 0 is no fault") << QStringList{"slow-ms=0"} << QString() << true;
+        QTest::newRow("negative offset") << QStringList{"corrupt-read-at=-2"} << QString() << false;
         QTest::newRow("busy longer than a status can say")
             << QStringList{"slow-write-ms=16777216"} << QString() << false;
         QTest::newRow("none clears") << QStringList{"otp-read-error", "none"} << QString() << true;

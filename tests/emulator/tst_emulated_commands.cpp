@@ -1,12 +1,14 @@
 // Every command of the tool's dfu-util table, run by the tool's own runner with the
 // carried dfu-util and libusb, against the emulated bootloader.
 #include "emulator_session.h"
+#include "scenario_setup.h"
 #include "usb_identity.h"
 
 #include "device/otp_info.h"
 #include "device/fw_info.h"
 #include "dfu/command.h"
 #include "dfu/dfu_util.h"
+#include "dfu/device_problem.h"
 #include "dfu/dfu_util_parser.h"
 #include "dfu/operations.h"
 #include "dfu/scan.h"
@@ -14,6 +16,7 @@
 #include "files/support_misc.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -296,6 +299,139 @@ private slots:
         QCOMPARE(session.state().log_lines_starting("read "), QStringList{"read 0x1FFF7800 512"});
         QVERIFY(session.state().log_lines_starting("erase ").isEmpty());
         QVERIFY(session.state().log_lines_starting("write ").isEmpty());
+    }
+
+    // Another program holds the device: dfu-util cannot claim it and says why; once that
+    // program lets go the device reads as usual.
+    void held_device_is_busy_until_released()
+    {
+        EmulatorSession session;
+        start(session, {"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault",
+                        "held"});
+        DFU::DeviceInfo info;
+        const DFU::CommandResult held = DFU::read_device_info(nullptr, &info);
+        QCOMPARE(held.exit_code, 74);
+        QCOMPARE(DFU::diagnose_errors(held.errors + QLatin1Char('\n') + held.output), DFU::DeviceProblem::busy);
+        QVERIFY(session.state().log_lines_starting("read ").isEmpty());
+        QVERIFY(session.setup({"--fault", "none"}));
+        QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
+        QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
+    }
+
+    // A program killed in the middle of a transfer lets go of the device, as the kernel
+    // closes its file: the next program can claim it.
+    void killed_claimant_lets_go()
+    {
+        EmulatorSession session;
+        start(session, {"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault",
+                        "slow-ms=100"});
+        QProcess reader;
+        reader.start(DFU::Command::path + QStringLiteral("/dfu-util"),
+                     {"-d", "0483", "-a", "0", "-s", "0x08000000:49152", "-U", work_file(QStringLiteral("killed.bin"))});
+        QVERIFY(session.wait_for_log(QStringLiteral("read 0x08000800"), 1));
+        reader.kill();
+        QVERIFY(reader.waitForFinished());
+        // Later programs' open files may take the killed one's place in the emulator's
+        // books: each of them is served as a fresh one.
+        for (int i = 0; i < 5; ++i) {
+            DFU::DeviceInfo info;
+            QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
+            QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
+        }
+    }
+
+    // A written device whose read path flips one byte: the read-back differs at exactly
+    // that offset although flash holds the image; slowness changes nothing but time.
+    void faulty_read_back_and_slow_device_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<int>("corrupt_at"); // -1: the read-back is true
+        QTest::newRow("read corrupted") << QStringList{"--fault", "corrupt-read-at=5000"} << 5000;
+        QTest::newRow("slow") << QStringList{"--fault", "slow-ms=20"} << -1;
+    }
+    void faulty_read_back_and_slow_device()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(int, corrupt_at);
+        EmulatorSession session;
+        start(session, QStringList{"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0",
+                                   "--reattach-after-ms", "100"} + faults);
+        const QByteArray image = read_file(image_);
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 0);
+        QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
+        const QString uploaded = work_file(QStringLiteral("readback-%1.bin").arg(QTest::currentDataTag()));
+        QCOMPARE(DFU::upload_and_compare_FW_bin(image_, uploaded, QString()), corrupt_at < 0);
+        QByteArray expected = image;
+        if (corrupt_at >= 0)
+            expected[corrupt_at] = char(~expected[corrupt_at]);
+        QCOMPARE(read_file(uploaded), expected);
+        QCOMPARE(session.state().load_memory(stm32_dfuse_bootloader({}).alts[flash_alt].region).left(image.size()),
+                 image);
+    }
+
+    // After leaving DFU mode the device would be back in 100 ms, but never-back keeps it
+    // away; plugging it by hand still works.
+    void never_back_stays_away_until_plugged()
+    {
+        EmulatorSession session;
+        start(session, {"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0",
+                        "--reattach-after-ms", "100", "--fault", "never-back"});
+        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 0);
+        QVERIFY(session.wait_for_log(QStringLiteral("detach"), 1));
+        // Ten times the re-attach delay: a device that was coming back would be back.
+        QTest::qWait(1000);
+        QCOMPARE(session.count_log(QStringLiteral("attach ")), 1);
+        QVERIFY(!DFU::run_command(DFU::list, {}).output.contains(QLatin1String("Found DFU: [0483:df11]")));
+        QVERIFY(session.setup({"--attached", "yes"}));
+        QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
+    }
+
+    // Another device takes the place of the listed one in one go: dfu-util then finds the
+    // other serial and its identity, and the first one's serial reaches nothing.
+    void swapped_device_brings_its_own_serial()
+    {
+        EmulatorSession session;
+        start(session, {"--serial", "3276365A3235", "--otp-product", "HALK", "--flash-product", "HALK",
+                        "--flash-revision", "3.1.0"});
+        QString error;
+        QVERIFY2(stage_swap(session.state(), {"--serial", "0033001F3438", "--otp-product", "SELV"}, &error),
+                 qPrintable(error));
+        QVERIFY(session.wait_for_log(QStringLiteral("attach serial=0033001F3438"), 1));
+        const QStringList log = session.state().log();
+        QCOMPARE(log.mid(log.indexOf(QStringLiteral("detach"))),
+                 (QStringList{"detach", "swap", "attach serial=0033001F3438"}));
+        QVERIFY(DFU::run_command(DFU::list, {}).output.contains(QLatin1String("serial=\"0033001F3438\"")));
+        const DFU::DeviceItem old_item{QStringLiteral("3276365A3235")};
+        DFU::DeviceInfo info;
+        QCOMPARE(DFU::read_device_info(&old_item, &info).exit_code, 74);
+        const DFU::DeviceItem new_item{QStringLiteral("0033001F3438")};
+        QCOMPARE(DFU::read_device_info(&new_item, &info).exit_code, 0);
+        QCOMPARE(int(info.type), int(Device::Selvo));
+    }
+
+    // A device swapped in while dfu-util writes the first one: the file dfu-util opened
+    // belonged to the first device and reaches nothing after it was unplugged, so the
+    // write fails and the device that took its place is neither erased nor written.
+    void swap_during_a_write_cuts_the_writer_off()
+    {
+        EmulatorSession session;
+        start(session, {"--serial", "3276365A3235", "--otp-product", "HALK", "--flash-product", "HALK",
+                        "--flash-revision", "3.1.0", "--fault", "slow-ms=50"});
+        QProcess writer;
+        writer.start(DFU::Command::path + QStringLiteral("/dfu-util"),
+                     {"-d", "0483:df11", "-a", "0", "-s", "0x08000000:leave", "-D", image_});
+        QVERIFY(session.wait_for_log(QStringLiteral("write 0x08000800"), 1));
+        QString error;
+        QVERIFY2(stage_swap(session.state(), {"--serial", "0033001F3438", "--otp-product", "SELV"}, &error),
+                 qPrintable(error));
+        QVERIFY(session.wait_for_log(QStringLiteral("attach serial=0033001F3438"), 1));
+        QVERIFY(writer.waitForFinished());
+        QVERIFY(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() != 0);
+        const QStringList log = session.state().log();
+        const QStringList after_swap = log.mid(log.indexOf(QStringLiteral("swap")));
+        for (QString const& line : after_swap)
+            QVERIFY2(!line.startsWith(QLatin1String("erase ")) && !line.startsWith(QLatin1String("write ")),
+                     qPrintable(line));
     }
 
     void upload_onto_an_existing_file_fails()

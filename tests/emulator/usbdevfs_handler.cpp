@@ -37,6 +37,7 @@ Resolved resolve(UMockdevIoctlData* data, gsize offset, gsize length)
 
 UsbdevfsHandler::UsbdevfsHandler(DfuseDevice* device) : device_(device), base_(umockdev_ioctl_base_new())
 {
+    g_weak_ref_init(&claimant_, nullptr);
     g_signal_connect(base_, "handle-ioctl", G_CALLBACK(on_handle_ioctl), this);
     g_signal_connect(base_, "client-connected", G_CALLBACK(on_client_connected), this);
     g_signal_connect(base_, "client-vanished", G_CALLBACK(on_client_vanished), this);
@@ -44,7 +45,7 @@ UsbdevfsHandler::UsbdevfsHandler(DfuseDevice* device) : device_(device), base_(u
 
 UsbdevfsHandler::~UsbdevfsHandler()
 {
-    set_claimant(nullptr);
+    g_weak_ref_clear(&claimant_);
     g_signal_handlers_disconnect_by_data(base_, this);
     g_object_unref(base_);
 }
@@ -55,9 +56,17 @@ gboolean UsbdevfsHandler::on_handle_ioctl(UMockdevIoctlBase*, UMockdevIoctlClien
     return TRUE;
 }
 
-void UsbdevfsHandler::on_client_connected(UMockdevIoctlBase*, UMockdevIoctlClient*, gpointer self)
+void UsbdevfsHandler::on_client_connected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
 {
-    static_cast<UsbdevfsHandler*>(self)->device_->opened();
+    auto* handler = static_cast<UsbdevfsHandler*>(self);
+    {
+        // A new open file has nothing to reap, also when it takes the address of one
+        // that went without a word (a killed process).
+        std::lock_guard<std::mutex> lock(handler->mutex_);
+        handler->completed_.erase(client);
+        handler->opened_on_[client] = handler->device_->generation();
+    }
+    handler->device_->opened();
 }
 
 void UsbdevfsHandler::on_client_vanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
@@ -65,15 +74,29 @@ void UsbdevfsHandler::on_client_vanished(UMockdevIoctlBase*, UMockdevIoctlClient
     auto* handler = static_cast<UsbdevfsHandler*>(self);
     std::lock_guard<std::mutex> lock(handler->mutex_);
     handler->completed_.erase(client);
+    handler->opened_on_.erase(client);
 }
 
 void UsbdevfsHandler::set_claimant(UMockdevIoctlClient* client)
 {
-    if (client)
-        g_object_ref(client);
-    if (claimant_)
-        g_object_unref(claimant_);
-    claimant_ = client;
+    g_weak_ref_set(&claimant_, client);
+}
+
+bool UsbdevfsHandler::held_by_other_than(UMockdevIoctlClient* client)
+{
+    auto* holder = static_cast<UMockdevIoctlClient*>(g_weak_ref_get(&claimant_));
+    if (!holder)
+        return false;
+    const bool held = holder != client && umockdev_ioctl_client_get_connected(holder);
+    g_object_unref(holder);
+    return held;
+}
+
+bool UsbdevfsHandler::opened_on_current(UMockdevIoctlClient* client)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = opened_on_.find(client);
+    return it == opened_on_.end() || it->second == device_->generation();
 }
 
 void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
@@ -85,7 +108,7 @@ void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
         reap_urb(client, arg);
         return;
     }
-    if (!device_->present()) {
+    if (!device_->present() || !opened_on_current(client)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return;
     }
@@ -110,10 +133,11 @@ void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
             umockdev_ioctl_client_complete(client, -1, EINVAL);
             return;
         }
+        // The "held" fault stands for a program outside the bus that has claimed it.
+        const bool held_outside =
+            request == USBDEVFS_CLAIMINTERFACE && device_->state_folder().faults().held;
         std::lock_guard<std::mutex> lock(mutex_);
-        // A claimant that has closed the device holds nothing any more.
-        const bool held_by_other = claimant_ != nullptr && claimant_ != client
-                                   && umockdev_ioctl_client_get_connected(claimant_);
+        const bool held_by_other = held_outside || held_by_other_than(client);
         if (held_by_other) {
             umockdev_ioctl_client_complete(client, -1, EBUSY);
             return;

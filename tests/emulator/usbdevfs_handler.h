@@ -38,11 +38,19 @@ private:
     std::mutex mutex_;
     // Client addresses of completed URBs, per open file of a client program.
     std::map<UMockdevIoctlClient*, std::deque<gulong>> completed_;
-    // The open file that has claimed the interface (a reference is held), as the kernel
-    // keeps it: another one's claim fails with EBUSY until it is released or that file
-    // is closed.
-    UMockdevIoctlClient* claimant_ = nullptr;
+    // The device's plugging each open file was opened on: once the device was unplugged,
+    // the file reaches nothing, also when a device comes back in the same place.
+    std::map<UMockdevIoctlClient*, unsigned> opened_on_;
+    // The open file that has claimed the interface, as the kernel keeps it: another one's
+    // claim fails with EBUSY until it is released or that file is closed. Held weakly:
+    // umockdev lets go of the client of a process killed in the middle of a request
+    // without marking it disconnected, and the claim must go with it, as the kernel's does.
+    GWeakRef claimant_;
     void set_claimant(UMockdevIoctlClient* client);
+    // False for an open file made before the device was last plugged in.
+    bool opened_on_current(UMockdevIoctlClient* client);
+    // True when another open file than `client` holds the claim; the caller holds mutex_.
+    bool held_by_other_than(UMockdevIoctlClient* client);
 };
 
 } // namespace Emulator

@@ -121,7 +121,9 @@ listing-flood)
     ((longest <= LONGEST_LOG_LINE)) || fail "a log line of $longest characters"
     peak=$(tool_status_kib VmHWM)
     echo "peak resident memory of the tool: $peak KiB"
-    if ldd "$TOOL" | grep -q libasan; then
+    # grep reads all that ldd prints: with pipefail, a grep -q that stops at the match can
+    # leave ldd to die of SIGPIPE, and the pipeline to fail for a tool that has the library.
+    if ldd "$TOOL" | grep libasan >/dev/null; then
         echo "built with AddressSanitizer: its quarantine makes the peak no figure of the tool's own"
     else
         ((peak < PEAK_LIMIT_KIB)) || fail "peak resident memory $peak KiB"

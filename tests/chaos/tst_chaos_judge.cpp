@@ -1,0 +1,435 @@
+// The soak's judge on small records: the device's log lines and the window's log lines,
+// stamped, as the soak reads them. Each row breaks one invariant or keeps them all.
+#include "cli_words.h"
+#include "judge.h"
+
+#include <QtTest>
+
+using namespace Chaos;
+
+namespace {
+
+// Three blocks: short records.
+constexpr int image_bytes = 3 * 2048;
+const QString ours = QStringLiteral("3276365A3235");
+const QString other = QStringLiteral("0033001F3438");
+
+using Lines = QList<QPair<int, QString>>;
+
+QList<EmulatorEvent> device_log(Lines const& lines)
+{
+    QList<EmulatorEvent> events;
+    for (auto const& l : lines) {
+        EmulatorEvent e = parse_emulator_line(l.second);
+        e.ms = l.first;
+        events << e;
+    }
+    return events;
+}
+
+QList<ToolEvent> window_log(Lines const& lines)
+{
+    QList<ToolEvent> events;
+    for (auto const& l : lines)
+        for (ToolEvent e : parse_window_log_line(l.second)) {
+            e.ms = l.first;
+            events << e;
+        }
+    return events;
+}
+
+const QString b1 = QStringLiteral("SM_B: entered B1: No (DFU-SE) dev. conn.");
+const QString b2 = QStringLiteral("SM_B: entered B2: Conn. to (DFU-SE) dev. with diff. FW rev.");
+const QString b3 = QStringLiteral("SM_B: entered B3: Upgrading FW");
+const QString b4 = QStringLiteral("SM_B: entered B4: Uploading and verifying FW");
+const QString b6 = QStringLiteral("SM_B: entered B6: FW in dev. matches");
+const QString b8 = QStringLiteral("SM_B: entered B8: Invalid (DFU-SE) dev. conn.");
+const QString enabled = QStringLiteral("Download  enabled");
+const QString disabled = QStringLiteral("Download  disabled");
+const QString clicked = QStringLiteral("Install clicked");
+
+// A whole upgrade of our device as the device logs it, from 0 ms to 4000 ms.
+Lines upgrade_on_device(QString const& serial = ours)
+{
+    return {{0, "attach serial=" + serial},  {200, "read 0x1FFF7800 512"}, {300, "read 0x08000000 2048"},
+            {1500, "erase 0x08000000 16384"}, {1600, "write 0x08000000 2048"}, {1700, "write 0x08000800 2048"},
+            {1800, "write 0x08001000 2048"},  {1900, "leave"},                {1910, "detach"},
+            {3000, "attach serial=" + serial}, {3200, "read 0x1FFF7800 512"}, {3300, "read 0x08000000 2048"},
+            {3500, "read 0x08000000 2048"},   {3600, "read 0x08000800 2048"}, {3700, "read 0x08001000 2048"}};
+}
+
+// The window along the same upgrade.
+Lines upgrade_in_window()
+{
+    return {{0, b1}, {0, disabled}, {500, enabled}, {500, b2}, {1000, clicked}, {1000, b3},
+            {1950, disabled}, {1950, b1}, {3400, b4}, {3800, b6}};
+}
+
+// The command line's JSON result about `serial`, as read at `ms`.
+QList<ToolEvent> cli_said(int ms, QString const& result, QString const& serial = ours,
+                          QString const& message = QStringLiteral("x"))
+{
+    QList<ToolEvent> events = cli_result_events(parse_cli_result(
+        QStringLiteral("{\"serial\":\"%1\",\"result\":\"%2\",\"message\":\"%3\"}").arg(serial, result, message)));
+    for (ToolEvent& e : events)
+        e.ms = ms;
+    return events;
+}
+
+SettlePoint settle_point(qint64 ms, View expected, QString const& plugged, QString const& serial = QString(),
+                         bool was_unusable = false)
+{
+    SettlePoint p;
+    p.ms = ms;
+    p.expected = expected;
+    p.plugged = plugged;
+    p.serial = serial;
+    p.was_unusable = was_unusable;
+    return p;
+}
+
+ToolEnd tool_end(qint64 ms, bool requested, qint64 requested_ms, bool by_signal, int code, bool workdir_left,
+                 bool had_to_be_killed, bool ends_by_itself = false, bool status_judged_by_front = false,
+                 QString const& status_verdict = QString())
+{
+    ToolEnd e;
+    e.ms = ms;
+    e.requested = requested;
+    e.requested_ms = requested_ms;
+    e.by_signal = by_signal;
+    e.code = code;
+    e.workdir_left = workdir_left;
+    e.had_to_be_killed = had_to_be_killed;
+    e.ends_by_itself = ends_by_itself;
+    e.status_judged_by_front = status_judged_by_front;
+    e.status_verdict = status_verdict;
+    return e;
+}
+
+CycleRecord record(Lines const& device, Lines const& window, DeviceKind kind = DeviceKind::ours_older)
+{
+    CycleRecord r;
+    r.image_bytes = image_bytes;
+    r.devices.insert(ours, kind);
+    r.emulator = device_log(device);
+    r.tool = window_log(window);
+    r.tool_started_ms = 0;
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CycleRecord)
+
+class TestChaosJudge : public QObject {
+    Q_OBJECT
+
+private slots:
+    void device_log_lines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<uint>("address");
+        QTest::addColumn<int>("length");
+        QTest::newRow("attach") << "attach serial=3276365A3235" << int(EmulatorEvent::attach) << 0u << 0;
+        QTest::newRow("erase") << "erase 0x08004000 16384" << int(EmulatorEvent::erase) << 0x08004000u << 16384;
+        QTest::newRow("write") << "write 0x08000800 2048" << int(EmulatorEvent::write) << 0x08000800u << 2048;
+        QTest::newRow("write error") << "write-error 0x08001000 2048" << int(EmulatorEvent::write_error) << 0x08001000u << 2048;
+        QTest::newRow("short read") << "read 0x08000000 512" << int(EmulatorEvent::read) << 0x08000000u << 512;
+        QTest::newRow("read error") << "read-error 0x1FFF7800" << int(EmulatorEvent::read_error) << 0x1FFF7800u << 0;
+        QTest::newRow("vanish mid-write") << "vanish during download at 0x08002000" << int(EmulatorEvent::vanish_download)
+                                          << 0x08002000u << 0;
+        QTest::newRow("vanish at leave") << "vanish at leave" << int(EmulatorEvent::vanish_leave) << 0u << 0;
+        QTest::newRow("unknown") << "read-unprotect refused" << int(EmulatorEvent::other) << 0u << 0;
+        QTest::newRow("no length") << "write 0x08000000" << int(EmulatorEvent::other) << 0u << 0;
+    }
+    void device_log_lines()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, kind);
+        QFETCH(uint, address);
+        QFETCH(int, length);
+        const EmulatorEvent e = parse_emulator_line(line);
+        QCOMPARE(int(e.kind), kind);
+        QCOMPARE(uint(e.address), address);
+        QCOMPARE(e.length, length);
+        if (e.kind == EmulatorEvent::attach)
+            QCOMPARE(e.serial, ours);
+    }
+
+    // The window's log read as what it shows; a failed write is told in words, which the
+    // runner's own lines quoting dfu-util must not fake.
+    void window_log_lines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("offer") << b2 << "view: upgrade offered";
+        QTest::newRow("offer again") << "SM_B: entered B7: FW in dev. differs" << "view: upgrade offered";
+        QTest::newRow("verifying") << b4 << "view: writing or verifying";
+        QTest::newRow("done") << b6 << "view: done, done claimed";
+        QTest::newRow("blank identity") << "SM_B: entered B9: Conn. to (DFU-SE) dev. with Empty OTP." << "view: refused (blank identity)";
+        QTest::newRow("button on") << enabled << "button: on";
+        QTest::newRow("click") << clicked << "go-ahead";
+        QTest::newRow("stop") << "Trying to stop sm_A" << "stopped";
+        QTest::newRow("told: not written") << "The firmware was not written: the device will not start normally."
+                                           << "failed write told";
+        QTest::newRow("told: download failed") << "Firmware download failed (dfu-util exit 74)" << "failed write told";
+        QTest::newRow("a failed read") << "Reading the firmware info block failed." << "";
+        QTest::newRow("the runner quoting dfu-util")
+            << "Exit with 74 from \"/tmp/upgrade_x/dfu-util\" (\"-D\", \"firmware.bin\") returned: \"Download failed\""
+            << "";
+        QTest::newRow("a download not started") << "SM_A: Download not started: a stop was requested" << "";
+    }
+    void window_log_lines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, events);
+        QStringList texts;
+        for (ToolEvent const& e : parse_window_log_line(line))
+            texts << e.text();
+        QCOMPARE(texts.join(QStringLiteral(", ")), events);
+    }
+
+    void downloads_on_the_device_data()
+    {
+        QTest::addColumn<Lines>("device");
+        QTest::addColumn<QString>("ends"); // each run's end and blocks written
+        QTest::newRow("whole image, leave") << upgrade_on_device() << "completed 3";
+        QTest::newRow("refused block") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                {2, "write 0x08000000 2048"}, {3, "write-error 0x08000800 2048"}}
+                                       << "write error 1";
+        QTest::newRow("vanished") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                           {2, "vanish during download at 0x08000000"}, {3, "detach"}}
+                                  << "device vanished 0";
+        QTest::newRow("another device swapped in")
+            << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"}, {2, "write 0x08000000 2048"},
+                     {3, "detach"}, {3, "swap"}, {4, "attach serial=B"}}
+            << "swapped out 1";
+        QTest::newRow("cut off, device unplugged") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                            {2, "write 0x08000000 2048"}, {3, "detach"}}
+                                                   << "cut short 1";
+        QTest::newRow("leave before the last block") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                              {2, "write 0x08000000 2048"}, {3, "leave"}}
+                                                     << "cut short 1";
+        // A second dfu-util starts over on the same device: the first was cut off.
+        QTest::newRow("started over") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                               {2, "write 0x08000000 2048"}, {3, "erase 0x08000000 16384"},
+                                               {4, "write 0x08000000 2048"}, {5, "write 0x08000800 2048"},
+                                               {6, "write 0x08001000 2048"}, {7, "vanish at leave"}}
+                                      << "cut short 1, completed 3";
+        // dfu-util erases every sector it needs first, then writes from the start.
+        QTest::newRow("erased first, then written") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"},
+                                                             {2, "erase 0x08004000 16384"}, {3, "write 0x08000000 2048"},
+                                                             {4, "write 0x08000800 2048"}, {5, "write 0x08001000 2048"},
+                                                             {6, "leave"}}
+                                                    << "completed 3";
+        QTest::newRow("still writing") << Lines{{0, "attach serial=A"}, {1, "erase 0x08000000 16384"}} << "running 0";
+    }
+    void downloads_on_the_device()
+    {
+        QFETCH(Lines, device);
+        QFETCH(QString, ends);
+        QStringList texts;
+        for (DownloadRun const& run : download_runs(device_log(device), image_bytes))
+            texts << QStringLiteral("%1 %2").arg(run_end_text(run.end)).arg(run.blocks_written);
+        QCOMPARE(texts.join(QStringLiteral(", ")), ends);
+    }
+
+    void invariants_data()
+    {
+        QTest::addColumn<CycleRecord>("r");
+        QTest::addColumn<QStringList>("broken"); // a piece of each violation, in order
+
+        CycleRecord clean = record(upgrade_on_device(), upgrade_in_window());
+        clean.claims << DoneClaim{3800, true};
+        clean.settles << settle_point(3700, View::done, "ours");
+        QTest::newRow("a clean upgrade") << clean << QStringList();
+
+        CycleRecord unequal = clean;
+        unequal.claims = {DoneClaim{3800, false}};
+        QTest::newRow("done over a flash unlike the image") << unequal << QStringList{"flash differs"};
+
+        CycleRecord unread = record(upgrade_on_device().mid(0, 12), upgrade_in_window());
+        unread.claims << DoneClaim{3800, true};
+        QTest::newRow("done with no read-back") << unread << QStringList{"without a read-back"};
+
+        CycleRecord refused = record(upgrade_on_device(), upgrade_in_window(), DeviceKind::other_product);
+        QTest::newRow("another product written") << refused << QStringList{"no upgrade may be offered"};
+
+        Lines no_click = upgrade_in_window();
+        no_click.removeAll({1000, clicked});
+        QTest::newRow("written without a click") << record(upgrade_on_device(), no_click)
+                                                 << QStringList{"no go-ahead given after its offer"};
+
+        // Offered ours, another device swapped in, the click: the new one was never offered.
+        Lines swapped = {{0, "attach serial=" + ours}, {200, "read 0x1FFF7800 512"}, {300, "read 0x08000000 2048"},
+                         {800, "detach"}, {800, "swap"}, {810, "attach serial=" + other},
+                         {1500, "erase 0x08000000 16384"}, {1600, "write 0x08000000 2048"}};
+        CycleRecord swap = record(swapped, {{500, enabled}, {500, b2}, {900, clicked}, {900, b3}});
+        swap.devices.insert(other, DeviceKind::ours_older);
+        QTest::newRow("written after a swap, before its offer")
+            << swap << QStringList{"without having been offered", "abandoned"};
+
+        CycleRecord cut = record(upgrade_on_device().mid(0, 6) + Lines{{2500, "detach"}}, upgrade_in_window().mid(0, 6));
+        QTest::newRow("write abandoned") << cut << QStringList{"abandoned: 2 of 3 blocks"};
+
+        const Lines failing = upgrade_on_device().mid(0, 6) + Lines{{1700, "write-error 0x08000800 2048"}};
+        QTest::newRow("failed write told")
+            << record(failing, upgrade_in_window().mid(0, 6) + Lines{{1800, "The firmware was not written."}})
+            << QStringList();
+        QTest::newRow("failed write untold") << record(failing, upgrade_in_window().mid(0, 6))
+                                             << QStringList{"did not tell it"};
+        CycleRecord stopped_quietly = record(failing, upgrade_in_window().mid(0, 6));
+        stopped_quietly.ends << tool_end(2000, true, 1600, false, 0, false, false);
+        QTest::newRow("failed write while ending, status 0") << stopped_quietly << QStringList{"without telling it"};
+        CycleRecord stopped_truly = stopped_quietly;
+        stopped_truly.ends = {tool_end(2000, true, 1600, false, 1, false, false)};
+        QTest::newRow("failed write while ending, status 1") << stopped_truly << QStringList();
+
+        // The failure stands, told, until the device goes: ending meanwhile is status 1.
+        CycleRecord failure_standing = record(failing, upgrade_in_window().mid(0, 6) + Lines{{1800, "The firmware was not written."}});
+        failure_standing.ends << tool_end(6000, true, 5000, false, 1, false, false);
+        QTest::newRow("failure standing at the end, status 1") << failure_standing << QStringList();
+        CycleRecord failure_over = failure_standing;
+        failure_over.emulator << device_log({{3000, "detach"}, {3500, "attach serial=" + other}});
+        failure_over.devices.insert(other, DeviceKind::ours_older);
+        QTest::newRow("failure over, another device in its place, status 1")
+            << failure_over << QStringList{"ended with exit status 1"};
+        CycleRecord failure_gone = failure_standing;
+        failure_gone.emulator << device_log({{3000, "detach"}, {3500, "attach serial=" + ours}, {4000, "detach"}});
+        QTest::newRow("failure over, seen again and gone, status 1")
+            << failure_gone << QStringList{"ended with exit status 1"};
+        // Stopped (Q) while the failure stood: the tool no longer sees the device go.
+        CycleRecord failure_stopped = failure_gone;
+        failure_stopped.ends = {tool_end(6000, true, 3800, false, 1, false, false)};
+        QTest::newRow("stopped while the failure stood, status 1") << failure_stopped << QStringList();
+        CycleRecord hung_up = record({}, {{0, b1}, {0, disabled}});
+        hung_up.ends << tool_end(100, true, 50, true, 1, true, false);
+        QTest::newRow("killed by SIGHUP") << hung_up << QStringList{"signal 1 instead", "working directory"};
+        CycleRecord crashed = record({}, {{0, b1}});
+        crashed.ends << tool_end(100, false, -1, true, 11, false, false);
+        QTest::newRow("ended by itself") << crashed << QStringList{"by itself"};
+        CycleRecord status = record({}, {{0, b1}});
+        status.ends << tool_end(100, true, 50, false, 1, false, false);
+        QTest::newRow("status 1 after an orderly stop") << status << QStringList{"ended with exit status 1"};
+
+        // The window has 3 s after the device settled.
+        CycleRecord late = record({{0, "attach serial=" + ours}}, {{0, b1}, {0, disabled}, {3500, enabled}, {3500, b2}});
+        late.settles << settle_point(0, View::offered, "ours");
+        QTest::newRow("offer shown 3.5 s late") << late << QStringList{"should show upgrade offered"};
+        CycleRecord in_time = record({{0, "attach serial=" + ours}}, {{0, b1}, {0, disabled}, {2500, enabled}, {2500, b2}});
+        in_time.settles << settle_point(0, View::offered, "ours");
+        QTest::newRow("offer shown in time") << in_time << QStringList();
+        CycleRecord refused_shown = record({}, {{0, b8}, {0, disabled}});
+        refused_shown.settles << settle_point(0, View::offered, "ours");
+        QTest::newRow("refused what is ours") << refused_shown << QStringList{"shows refused (product)"};
+        CycleRecord a_key = record({}, {{0, enabled}, {0, b2}});
+        a_key.tool << window_log({{1000, disabled}});
+        a_key.a_presses << 1000;
+        a_key.settles << settle_point(1000, View::offered, "ours");
+        QTest::newRow("button turned off by the A key") << a_key << QStringList();
+        // Turned on by hand with no device; the flow then verifies and leaves it so.
+        CycleRecord a_key_before = record({}, {{0, b1}, {0, disabled}, {1000, enabled}, {2000, b4}, {2500, b6}});
+        a_key_before.a_presses << 1000;
+        a_key_before.settles << settle_point(2500, View::done, "ours");
+        QTest::newRow("button turned on by hand before the verification") << a_key_before << QStringList();
+        // The flow set the button again after the A key: it is judged again.
+        CycleRecord a_key_undone = record({}, {{0, b2}, {0, enabled}, {1000, disabled}, {2000, b1}, {2000, disabled},
+                                               {2500, b2}, {2500, enabled}, {2600, disabled}});
+        a_key_undone.a_presses << 1000;
+        a_key_undone.settles << settle_point(2600, View::offered, "ours");
+        QTest::newRow("A key overridden by the flow") << a_key_undone << QStringList{"button disabled"};
+        CycleRecord still_offered = record({}, {{0, enabled}, {0, b2}, {500, "Trying to stop sm_A"}});
+        still_offered.settles << settle_point(500, View::stopped, "stopped");
+        QTest::newRow("stopped with the button enabled") << still_offered << QStringList{"button enabled"};
+        // Asked to end during a write that failed, the window stays to tell it: it offers nothing.
+        CycleRecord ending = record({}, {{0, b3}, {0, disabled}});
+        ending.settles << settle_point(500, View::stopped, "the tool was asked to end");
+        QTest::newRow("staying to tell a failure after an end request") << ending << QStringList();
+        CycleRecord ending_offers = record({}, {{0, b2}, {0, enabled}});
+        ending_offers.settles << settle_point(500, View::stopped, "the tool was asked to end");
+        QTest::newRow("offering after an end request") << ending_offers << QStringList{"button enabled"};
+        CycleRecord gone = late;
+        gone.ends << tool_end(1000, true, 900, false, 0, false, false);
+        QTest::newRow("no window to judge once the tool ended") << gone << QStringList();
+
+        // The command line: its command is the go-ahead, its words name the device.
+        CycleRecord cli = record(upgrade_on_device(), {});
+        cli.window_views = false;
+        cli.tool << cli_said(3800, "upgraded");
+        cli.claims << DoneClaim{3800, true};
+        cli.settles << settle_point(3700, View::done, "ours", ours);
+        QTest::newRow("command line: a clean upgrade") << cli << QStringList();
+        // The user swapped another device in during the command line's write: it must tell it failed.
+        const Lines swapped_out = upgrade_on_device().mid(0, 5) + Lines{{1650, "detach"}, {1650, "swap"},
+                                                                        {1700, "attach serial=" + other}};
+        CycleRecord cli_swapped = record(swapped_out, {});
+        cli_swapped.window_views = false;
+        cli_swapped.devices.insert(other, DeviceKind::other_product);
+        CycleRecord cli_swapped_told = cli_swapped;
+        cli_swapped_told.tool << cli_said(1900, "write-failed");
+        QTest::newRow("command line: write cut by a swap, told") << cli_swapped_told << QStringList();
+        QTest::newRow("command line: write cut by a swap, untold") << cli_swapped << QStringList{"did not tell it"};
+        CycleRecord cli_unjudged = cli;
+        cli_unjudged.emulator = device_log(Lines{upgrade_on_device().first()} + upgrade_on_device().mid(3));
+        QTest::newRow("command line: written without reading it")
+            << cli_unjudged << QStringList{"without its identity read"};
+        CycleRecord cli_lie = record({{0, "attach serial=" + ours}, {200, "read 0x1FFF7800 512"}}, {});
+        cli_lie.window_views = false;
+        cli_lie.tool << cli_said(400, "refused", ours, "refused: another product");
+        cli_lie.settles << settle_point(400, View::offered, "ours", ours);
+        QTest::newRow("command line: refused what is ours")
+            << cli_lie << QStringList{"said refused (product) about", "last word about it says refused (product)"};
+        CycleRecord cli_silent = cli_lie;
+        cli_silent.tool.clear();
+        QTest::newRow("command line: silent about a device plugged") << cli_silent << QStringList{"says nothing"};
+        CycleRecord cli_held = cli_silent;
+        cli_held.tool << cli_said(400, "unusable");
+        cli_held.settles = {settle_point(4000, View::offered, "ours", ours, true)};
+        QTest::newRow("command line: unusable while it was held") << cli_held << QStringList();
+        CycleRecord cli_stale = cli_held;
+        cli_stale.settles = {settle_point(4000, View::none, "nothing plugged")};
+        cli_stale.tool = cli_said(400, "write-failed");
+        QTest::newRow("command line: a word about a device since gone") << cli_stale << QStringList();
+        CycleRecord cli_upgrade_end = cli;
+        cli_upgrade_end.ends << tool_end(3900, false, -1, false, 0, false, false, true, true, QString());
+        QTest::newRow("command line: upgrade ends by itself") << cli_upgrade_end << QStringList();
+        CycleRecord cli_bad_status = cli;
+        cli_bad_status.ends << tool_end(3900, false, -1, false, 4, false, false, true, true, "status 4 after saying upgraded");
+        QTest::newRow("command line: a status unlike its words") << cli_bad_status << QStringList{"status 4"};
+    }
+    void invariants()
+    {
+        QFETCH(CycleRecord, r);
+        QFETCH(QStringList, broken);
+        const QStringList violations = judge(r);
+        QCOMPARE(violations.size(), broken.size());
+        for (int i = 0; i < broken.size(); ++i)
+            QVERIFY2(violations[i].contains(broken[i]), qPrintable(violations[i]));
+    }
+
+    void resource_figures_data()
+    {
+        QTest::addColumn<int>("fds");
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("rss_kb");
+        QTest::addColumn<int>("violations");
+        QTest::newRow("flat") << 20 << 6 << 60000 << 0;
+        QTest::newRow("fewer") << 19 << 5 << 50000 << 0;
+        QTest::newRow("a descriptor more") << 21 << 6 << 60000 << 1;
+        QTest::newRow("a thread more") << 20 << 7 << 60000 << 1;
+        QTest::newRow("memory within the limit") << 20 << 6 << 60000 + 8192 << 0;
+        QTest::newRow("memory beyond it") << 20 << 6 << 60000 + 8193 << 1;
+    }
+    void resource_figures()
+    {
+        QFETCH(int, fds);
+        QFETCH(int, threads);
+        QFETCH(int, rss_kb);
+        QFETCH(int, violations);
+        QCOMPARE(resource_violations({20, 6, 60000}, {fds, threads, rss_kb}).size(), violations);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChaosJudge)
+#include "tst_chaos_judge.moc"
