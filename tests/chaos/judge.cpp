@@ -175,15 +175,7 @@ void judge_agreement(CycleRecord const& r, QStringList& v)
             continue;
         }
         const ShownState shown = shown_at(r.tool, check_ms);
-        // The A key turns the button over by hand; that stands until the flow sets the
-        // button again (the toggle itself is the one change after the press).
-        const bool a_pressed = std::any_of(r.a_presses.begin(), r.a_presses.end(), [&](qint64 pressed) {
-            const auto changes = std::count_if(r.tool.begin(), r.tool.end(), [&](ToolEvent const& e) {
-                return e.kind == ToolEvent::button && e.ms >= pressed && e.ms <= check_ms;
-            });
-            return pressed <= check_ms && changes <= 1;
-        });
-        if (agrees(s.expected, shown, a_pressed))
+        if (agrees(s.expected, shown, turned_by_hand(r, check_ms)))
             continue;
         v << QStringLiteral("3 s after the device settled at %1 (%2), the window shows %3 with the install "
                             "button %4; it should show %5")
@@ -249,6 +241,18 @@ void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringLis
 }
 
 } // namespace
+
+// The A key turns the button over by hand; that stands until the flow sets the button
+// again (the toggle itself is the one change after the press).
+bool turned_by_hand(CycleRecord const& r, qint64 ms)
+{
+    return std::any_of(r.a_presses.begin(), r.a_presses.end(), [&](qint64 pressed) {
+        const auto changes = std::count_if(r.tool.begin(), r.tool.end(), [&](ToolEvent const& e) {
+            return e.kind == ToolEvent::button && e.ms >= pressed && e.ms <= ms;
+        });
+        return pressed <= ms && changes <= 1;
+    });
+}
 
 bool may_be_written(DeviceKind kind)
 {

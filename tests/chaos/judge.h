@@ -78,6 +78,9 @@ QStringList judge(CycleRecord const& record);
 // Does the tool's shown state agree with what is plugged? `a_pressed` says that the
 // install button was turned over by hand, and the flow has not set it since.
 bool agrees(View expected, ShownState const& shown, bool a_pressed);
+// Does a turn of the install button by hand still stand at `ms`: an A key pressed by then,
+// after which the button changed only by that press (the flow has not set it since)?
+bool turned_by_hand(CycleRecord const& record, qint64 ms);
 // The same for the command line's last word about the device plugged: no button; a device
 // it found unusable (held or unreadable at the time) may since have become usable.
 bool word_agrees(View expected, View said, bool was_unusable);

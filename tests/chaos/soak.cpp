@@ -632,6 +632,9 @@ QString Soak::summary() const
 CycleOutcome Soak::run_cycle(Plan const& plan)
 {
     CycleOutcome outcome;
+    // A button turned over by hand in the last cycle stands into this one until the flow
+    // sets it again: a window left in the same state has no reason to touch it.
+    const bool turned_by_hand_before = alive_ && turned_by_hand(record_, now());
     record_ = CycleRecord();
     record_.plan = plan;
     record_.start_ms = now();
@@ -660,6 +663,8 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
         ToolEvent view{ToolEvent::view, shown_.view, false, record_.start_ms, QString()};
         ToolEvent button{ToolEvent::button, View::none, shown_.button_enabled, record_.start_ms, QString()};
         record_.tool << view << button;
+        if (turned_by_hand_before)
+            record_.a_presses << record_.start_ms;
     }
     QString why;
     if (!ensure_tool(&why)) {

@@ -333,6 +333,16 @@ private slots:
         a_key_before.a_presses << 1000;
         a_key_before.settles << settle_point(2500, View::done, "ours");
         QTest::newRow("button turned on by hand before the verification") << a_key_before << QStringList();
+        // Turned on by hand in the cycle before, with the window left as it was: the press
+        // carried to this cycle's start stands until the flow sets the button.
+        CycleRecord a_key_carried = record({}, {{0, b1}, {0, enabled}});
+        a_key_carried.a_presses << 0;
+        a_key_carried.settles << settle_point(200, View::none, "nothing plugged");
+        QTest::newRow("button turned on by hand in the cycle before") << a_key_carried << QStringList();
+        CycleRecord a_key_not_carried = a_key_carried;
+        a_key_not_carried.a_presses.clear();
+        QTest::newRow("button enabled with no device, no hand on it")
+            << a_key_not_carried << QStringList{"button enabled"};
         // The flow set the button again after the A key: it is judged again.
         CycleRecord a_key_undone = record({}, {{0, b2}, {0, enabled}, {1000, disabled}, {2000, b1}, {2000, disabled},
                                                {2500, b2}, {2500, enabled}, {2600, disabled}});
