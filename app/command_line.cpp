@@ -11,18 +11,32 @@
 
 bool use_log_window = false;
 
+namespace {
+
+// The translation context of the command line's texts.
+class CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
+} // namespace
+
 void parse_arguments(QCoreApplication* app)
 {
     QCommandLineParser parser;
     const QCommandLineOption use_simulator({QStringLiteral("s"), QStringLiteral("use-simulator")},
-                                           QStringLiteral("Use simulated device interaction."), QString(), QString());
+                                           CommandLine::tr("Use simulated device interaction."), QString(), QString());
     const QCommandLineOption no_use_simulator({QStringLiteral("S"), QStringLiteral("no-use-simulator")},
-                                              QStringLiteral("Disable use of simulated device interaction."),
+                                              CommandLine::tr("Disable use of simulated device interaction."),
                                               QString(), QString());
     const QCommandLineOption log_window({QStringLiteral("l"), QStringLiteral("use-log-window")},
-                                        QStringLiteral("Enable use of log window (open it with Ctrl-l)"), QString(),
+                                        CommandLine::tr("Enable use of log window (open it with Ctrl-l)"), QString(),
                                         QString());
-    parser.addOptions({use_simulator, no_use_simulator, log_window});
+    // Read before parsing (present/language.h); listed here for --help and so that it is
+    // no unknown option.
+    const QCommandLineOption language({QStringLiteral("language")},
+                                      CommandLine::tr("Speak this language: de, en, es or fr (default: the system's)."),
+                                      CommandLine::tr("code"));
+    parser.addOptions({use_simulator, no_use_simulator, log_window, language});
     // -v/--version prints the program's name and version and ends the process with success.
     if (QCoreApplication::applicationVersion().isEmpty())
         QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));

@@ -3,23 +3,19 @@
 
 #include "app/app_objects.h"
 #include "gui/main_window.h"
+#include "present/presenter.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
-#include <QLabel>
 
 namespace {
 
 // How long the Q/Escape stop waits for the worker before it is terminated; the worker
 // ends within a poll of its runner, so this is a last resort.
 constexpr unsigned long worker_stop_wait_ms = 1000;
-
-const QString finishing_text =
-    QStringLiteral("<span style=\"color:#000000; font-size:9pt\">Finishing the firmware download. "
-                   "The tool will close when it is done; do not disconnect the device.</span>");
 
 // Stops the flow and asks the worker to stop; true when a download is running, which
 // then ends by itself (no other can start after this).
@@ -33,8 +29,8 @@ bool stop_machines()
 // The window keeps running its event loop meanwhile: it repaints and answers.
 void quit_when_download_ends()
 {
-    if (mainWindow && mainWindow->statusLabel)
-        mainWindow->statusLabel->setText(finishing_text);
+    if (presenter)
+        presenter->stopping();
     qInfo() << "Waiting for the firmware download to finish, then ending the program";
     QObject::connect(sm_A, &QThread::finished, QCoreApplication::instance(), &QCoreApplication::quit,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));

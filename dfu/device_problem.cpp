@@ -1,4 +1,4 @@
-// Diagnosing a device that dfu-util sees but cannot use, and the words that tell the user.
+// Diagnosing a device that dfu-util sees but cannot use, and the log line that tells support.
 #include "dfu/device_problem.h"
 
 #include <QStringList>
@@ -28,28 +28,6 @@ DeviceProblem diagnose_errors(QString const& errors)
             found = DeviceProblem::busy;
     }
     return found;
-}
-
-QString problem_status_text(DeviceProblem problem)
-{
-    switch (problem) {
-    case DeviceProblem::no_access:
-        return QStringLiteral("A device is connected, but you have no permission to use it.\n"
-                              "Install the udev rule 70-vantrel-dfu.rules (see README), then reconnect it.");
-    case DeviceProblem::busy:
-        return QStringLiteral("A device is connected, but another program is using it.\n"
-                              "Close that program (e.g. another dfu-util or upgrade tool).");
-    case DeviceProblem::several_devices:
-    case DeviceProblem::none: break;
-    }
-    return QString();
-}
-
-QString problem_reason_text(DeviceProblem problem)
-{
-    if (problem == DeviceProblem::several_devices)
-        return QStringLiteral("More than one DFU device is connected: disconnect all but the one to upgrade.");
-    return QString();
 }
 
 QString problem_log_text(DeviceProblem problem)

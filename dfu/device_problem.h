@@ -19,11 +19,6 @@ enum class DeviceProblem {
 // for libusb's reason in it; none when there is no such complaint.
 DeviceProblem diagnose_errors(QString const& errors);
 
-// The status line's words for a problem, with what the user can do; empty for none.
-QString problem_status_text(DeviceProblem problem);
-// Why no upgrade is offered, for the line of its own under the status line; empty where
-// the status line already says it.
-QString problem_reason_text(DeviceProblem problem);
 // The info log line for a problem, with the same advice; empty for none.
 QString problem_log_text(DeviceProblem problem);
 

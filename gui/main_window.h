@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/settings.h"
+#include "present/screen_surface.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -11,7 +12,7 @@
 class InstallButton;
 class ProgressBar;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ScreenSurface {
     Q_OBJECT
 public:
     MainWindow(Settings::Settings const* settings, QWidget* parent);
@@ -38,16 +39,28 @@ public slots:
     void disableDownload();
     void toggleDownload();
     void updateDownloadMode();
-    // Sets the status line's text and tells assistive technology that it changed.
+    // Sets the status line's plain text and tells assistive technology that it changed.
     void showStatus(QString const& text);
     // Shows why no upgrade is offered; an empty text hides the line.
     void showReason(QString const& text);
+    // Shows what the presenter decided: status and reason lines, the button's caption,
+    // the bar in the button's place, and where the keyboard focus goes.
+    void show_screen(ScreenView const& view) override;
+    // How far the running phase has come, as its tool reports it.
+    void show_progress(int percent) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Where the last shown screen put the focus; it moves again only when that changes.
+    ScreenView::Focus shown_focus_ = ScreenView::Focus::Status;
 };
 
 MainWindow* MainWindow_factory(Settings::Settings const* settings, QWidget* parent, bool simulatorInUse);
 void add_labels(Settings::Settings const* settings, MainWindow* window, bool simulatorInUse);
 void add_circles(std::vector<Settings::CircleData> const& circles, QWidget* parent);
 void add_reason_line(MainWindow* window);
+// The layout file's texts are translated run by run: each run of text between markup, in
+// the context "Layout"; markup, placeholders and surrounding white space stay as written.
+QString translated_layout_text(QString const& text);

@@ -28,6 +28,9 @@ ProgressBar::ProgressBar(QWidget* parent)
     , timer(new QTimer(this))
 {
     setup_GUI();
+    // Reachable from the keyboard while it shows, so that focus can rest on it. Its name
+    // follows its caption once a phase shows one.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(tr("Upgrade progress"));
     connect(timer, &QTimer::timeout, this, &ProgressBar::increase);
 }
@@ -42,7 +45,7 @@ void ProgressBar::startAutoProgress(QString format, double duration)
 {
     timer->stop();
     setValue(minimum());
-    setFormat(format);
+    set_caption(format);
     // A negative duration (or not-a-number) keeps the previous one.
     if (duration >= 0)
         durationMs = static_cast<int>(std::clamp(duration * 1000, double(progress_min_duration_ms),
@@ -63,6 +66,7 @@ void ProgressBar::startAutoProgress()
     timer->setInterval(std::max(minInterval, durationMs / steps));
     timer->start();
     clock.start();
+    running_ = true;
     show();
 }
 
@@ -90,6 +94,34 @@ void ProgressBar::follow(int percent)
     }
     if (percent > value())
         setValue(percent);
+}
+
+void ProgressBar::show_full(QString const& caption)
+{
+    timer->stop();
+    running_ = false;
+    setValue(maximum());
+    set_caption(caption);
+    show();
+}
+
+void ProgressBar::put_away()
+{
+    timer->stop();
+    running_ = false;
+    setValue(minimum());
+    hide();
+}
+
+bool ProgressBar::running_phase(QString const& caption) const
+{
+    return running_ && format() == caption;
+}
+
+void ProgressBar::set_caption(QString const& caption)
+{
+    setFormat(caption);
+    setAccessibleName(caption);
 }
 
 qint64 ProgressBar::elapsed_ms() const

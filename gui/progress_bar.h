@@ -38,7 +38,19 @@ public slots:
     // Shows progress that the work itself reports. The first report of a run replaces the
     // time-driven guess; later ones never move the bar back.
     void follow(int percent);
+    // Ends the run full, with its final caption.
+    void show_full(QString const& caption);
+    // Ends the run and hides the bar.
+    void put_away();
+
+public:
+    // Whether a run with this caption is going on (started and not yet put away or ended full).
+    bool running_phase(QString const& caption) const;
 
 private:
     qint64 elapsed_ms() const;
+    // The caption is also the bar's name for assistive technology, so that what it shows
+    // is what a screen reader says.
+    void set_caption(QString const& caption);
+    bool running_ = false;
 };

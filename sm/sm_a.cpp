@@ -343,8 +343,10 @@ SM_A::Step SM_A::step_A5()
         return Step::A0;
     }
     emit sig_FwDownloading();
-    DFU::download_FW_to_device(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
+    const int exit_code =
+        DFU::download_FW_to_device(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
     end_download();
+    emit sig_FwDownloadResult(exit_code);
     emit sig_FwDownloaded();
     return Step::A0;
 }

@@ -76,6 +76,9 @@ signals:
     // A device is there but cannot be used (a DFU::DeviceProblem, as int); emitted when
     // that changes, with DFU::DeviceProblem::none once it is over.
     void sig_DeviceProblem(int problem);
+    // The download's dfu-util run has ended with this exit code (0: written), just
+    // before sig_FwDownloaded.
+    void sig_FwDownloadResult(int exit_code);
     void sig_FwDownloaded();
     void sig_FwUploading();
     void sig_FwUploadedDiffers();

@@ -124,6 +124,7 @@ void SM_B::add_connections()
         emit sig_UpgradeImpossible();
         device_info = DFU::DeviceInfo();
         device_connection = 0;
+        emit sig_NoDevice();
     });
     connect(B1, &QState::exited, this, [this]() {
         device_info = event_device_info;

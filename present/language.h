@@ -1,0 +1,31 @@
+// The language the tool speaks: chosen from the command line or the system's locale, with its translations installed.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+namespace Language {
+
+// The languages the tool is translated into, besides English, its own.
+QStringList translated();
+
+// The value of --language in raw program arguments ("--language de", "--language=de");
+// empty when not given. Read before the command line is parsed, so that the parser's own
+// texts (--help) are already in that language.
+QString requested_in(QStringList const& arguments);
+
+// The language to speak: `requested` when given, else the first of the user's interface
+// languages (QLocale::system().uiLanguages(): LANGUAGE, LC_ALL, LC_MESSAGES, LANG) that is
+// English or translated; English otherwise. Codes come back lower case, language only.
+QString choose(QString const& requested, QStringList const& ui_languages);
+
+// Installs the translators for `code` (the tool's and Qt's own) into `app`; English needs
+// none. False when `code` is not a language the tool speaks.
+bool install(QCoreApplication* app, QString const& code);
+
+// The language's own name ("Deutsch"), for the header of a saved log.
+QString native_name(QString const& code);
+
+} // namespace Language

@@ -1,0 +1,28 @@
+// What the main window shows at one moment: the texts and states its presenter decided.
+#pragma once
+
+#include <QString>
+
+struct ScreenView {
+    enum class Bar { Hidden, Running, Full };
+    enum class Focus { Status, Button, Bar };
+
+    // Plain text; a line feed starts a new line, longer lines wrap.
+    QString status;
+    // Why no upgrade is offered, on a line of its own; empty hides the line.
+    QString reason;
+    QString button;
+    // The bar sits where the button is: while it shows, the button does not.
+    Bar bar = Bar::Hidden;
+    QString bar_text;
+    // How long a running phase is expected to take, for a bar that follows the clock.
+    double bar_expected_s = 0.0;
+    Focus focus = Focus::Status;
+
+    bool operator==(ScreenView const& other) const
+    {
+        return status == other.status && reason == other.reason && button == other.button && bar == other.bar
+               && bar_text == other.bar_text && bar_expected_s == other.bar_expected_s && focus == other.focus;
+    }
+    bool operator!=(ScreenView const& other) const { return !(*this == other); }
+};
