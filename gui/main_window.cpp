@@ -6,7 +6,10 @@
 #include "gui/install_button.h"
 #include "gui/progress_bar.h"
 
+#include <algorithm>
+
 #include <QApplication>
+
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QFontMetrics>
@@ -305,7 +308,11 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
             width = static_cast<int>(window->scale * version_block_width_px);
             qInfo() << "Overriding width to " << width << "for text:" << data.text;
         }
-        label->resize(width, metrics.height() * lines);
+        // Never narrower than the text laid out: an advance summed glyph by glyph can come
+        // out a pixel short of it, which clips the last letter.
+        if (!versionBlock)
+            width = std::max(width, label->sizeHint().width());
+        label->resize(width, std::max(metrics.height() * lines, label->sizeHint().height()));
         if (data.id == status_label_id) {
             const double s = window->scale;
             label->resize(qRound((design_width_px - data.position.x() - status_margin_px) * s),

@@ -52,11 +52,11 @@ um Ihr Produkt zu aktualisieren.</translation>
     </message>
     <message>
         <source>3. Connect USB cable</source>
-        <translation>3. USB-Kabel anschließen</translation>
+        <translation>3. USB-Kabel verbinden</translation>
     </message>
     <message>
         <source>4. Click here to start upgrade</source>
-        <translation>4. Hier klicken: aktualisieren</translation>
+        <translation>4. Hier klicken zum Aktualisieren</translation>
     </message>
     <message>
         <source>The USB cable must have a &apos;Micro B&apos; plug and a &apos;Type A&apos; plug.</source>
@@ -222,7 +222,7 @@ Klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.</translation>
     </message>
     <message>
         <source>Up to date. Disconnect USB cable.</source>
-        <translation>Bereits aktuell. USB-Kabel abziehen.</translation>
+        <translation>Aktuell. USB-Kabel abziehen.</translation>
     </message>
     <message>
         <source>The tool cannot work: it cannot create its working directory in %1 (%2).</source>

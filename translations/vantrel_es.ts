@@ -56,7 +56,7 @@ para actualizar su producto.</translation>
     </message>
     <message>
         <source>4. Click here to start upgrade</source>
-        <translation>4. Haga clic aquí: actualizar</translation>
+        <translation>4. Haga clic aquí para actualizar</translation>
     </message>
     <message>
         <source>The USB cable must have a &apos;Micro B&apos; plug and a &apos;Type A&apos; plug.</source>
@@ -206,7 +206,7 @@ Haga clic en el botón para escribirlo de nuevo.</translation>
     </message>
     <message>
         <source>4. Click here to write again</source>
-        <translation>4. Haga clic aquí: reescribir</translation>
+        <translation>4. Haga clic aquí para reescribir</translation>
     </message>
     <message>
         <source>Upgrading firmware</source>
@@ -222,7 +222,7 @@ Haga clic en el botón para escribirlo de nuevo.</translation>
     </message>
     <message>
         <source>Up to date. Disconnect USB cable.</source>
-        <translation>Ya actualizado. Desconecte el cable USB.</translation>
+        <translation>Al día. Desconecte el cable USB.</translation>
     </message>
     <message>
         <source>The tool cannot work: it cannot create its working directory in %1 (%2).</source>

@@ -56,7 +56,7 @@ pour mettre à jour votre produit.</translation>
     </message>
     <message>
         <source>4. Click here to start upgrade</source>
-        <translation>4. Cliquez ici : mise à jour</translation>
+        <translation>4. Cliquez ici pour mettre à jour</translation>
     </message>
     <message>
         <source>The USB cable must have a &apos;Micro B&apos; plug and a &apos;Type A&apos; plug.</source>
@@ -206,7 +206,7 @@ Cliquez sur le bouton pour l&apos;écrire à nouveau.</translation>
     </message>
     <message>
         <source>4. Click here to write again</source>
-        <translation>4. Cliquez ici : réécrire</translation>
+        <translation>4. Cliquez ici pour réécrire</translation>
     </message>
     <message>
         <source>Upgrading firmware</source>
@@ -222,7 +222,7 @@ Cliquez sur le bouton pour l&apos;écrire à nouveau.</translation>
     </message>
     <message>
         <source>Up to date. Disconnect USB cable.</source>
-        <translation>Déjà à jour. Débranchez le câble USB.</translation>
+        <translation>À jour. Débranchez le câble USB.</translation>
     </message>
     <message>
         <source>The tool cannot work: it cannot create its working directory in %1 (%2).</source>
