@@ -35,9 +35,10 @@ QString problem_log_text(DeviceProblem problem)
     switch (problem) {
     case DeviceProblem::no_access:
         return QStringLiteral("The DFU device 0483:df11 is connected but cannot be opened: no permission "
-                              "(LIBUSB_ERROR_ACCESS). Install the udev rule 70-vantrel-dfu.rules that comes with "
-                              "the tool into /etc/udev/rules.d/, run 'udevadm control --reload-rules && udevadm "
-                              "trigger' as root, and reconnect the device.");
+                              "(LIBUSB_ERROR_ACCESS). Install the udev rule /usr/lib/udev/rules.d/70-vantrel-dfu.rules "
+                              "(the package installs it; from a source tree, copy resources/udev/70-vantrel-dfu.rules "
+                              "there), run 'udevadm control --reload-rules && udevadm trigger' as root, and reconnect "
+                              "the device.");
     case DeviceProblem::busy:
         return QStringLiteral("The DFU device 0483:df11 is connected but cannot be used: another program holds it "
                               "(LIBUSB_ERROR_BUSY). Close the other program.");

@@ -134,6 +134,28 @@ log-window)
     xdotool key ctrl+l
     wait_for_window "$dialog" gone
     ;;
+language-de | language-option-fr)
+    # The window speaks the user's language: from the locale (LANG, as a desktop session
+    # sets it), or from --language under an English locale. Its title is its translated
+    # name, the log names the language and stays English, and the upgrade runs through.
+    simulator_config older-revision
+    if [[ "$SCENARIO" == language-de ]]; then
+        WINDOW_TITLE="Vantrel – Firmware-Aktualisierung"
+        LC_ALL= LANG=de_DE.UTF-8 start_tool -s
+        language=de
+    else
+        WINDOW_TITLE="Vantrel – Mise à jour du micrologiciel"
+        start_tool -s --language fr
+        language=fr
+    fi
+    wait_for_line "$LOG" "$B2"
+    wait_for_line "$LOG" "$ENABLED"
+    grep -qxF "Language: $language" "$LOG" || fail "the log does not name the language $language"
+    wait_for_window "$WINDOW_TITLE"
+    click_install_button
+    wait_for_line "$LOG" "$B6"
+    grep -qF "SM_B: /sig_FwMatches" "$LOG" || fail "no match reported"
+    ;;
 second-signal)
     # A second signal while shutdown pauses must not cut it short.
     simulator_config older-revision
