@@ -47,6 +47,8 @@ LogWindowDialog::LogWindowDialog(QWidget* parent)
 
     resize(dialog_width_px, dialog_height_px);
     setModal(false);
+    // Desktops add the application's name to it.
+    setWindowTitle(tr("Log"));
 
     connect(clearButton, &QPushButton::clicked, textBrowser, &QTextBrowser::clear);
     connect(saveButton, &QPushButton::clicked, this, &LogWindowDialog::save);

@@ -86,6 +86,12 @@ bool install(QCoreApplication* app, QString const& code)
     return true;
 }
 
+QCommandLineOption help_option()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                              QCoreApplication::translate("Language", "Displays help on commandline options."));
+}
+
 QString native_name(QString const& code)
 {
     const QLocale locale(code);

@@ -1,6 +1,7 @@
 // The language the tool speaks: chosen from the command line or the system's locale, with its translations installed.
 #pragma once
 
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +28,10 @@ bool install(QCoreApplication* app, QString const& code);
 
 // The language's own name ("Deutsch"), for the header of a saved log.
 QString native_name(QString const& code);
+
+// -h/--help, described in the user's language: Qt's own help option
+// (QCommandLineParser::addHelpOption) has no French or Spanish text in Qt 5.15. A front
+// end adds it and, when it is set, calls QCommandLineParser::showHelp().
+QCommandLineOption help_option();
 
 } // namespace Language

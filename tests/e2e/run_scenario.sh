@@ -106,7 +106,9 @@ log-window)
     # window manager: keys go to the window under the pointer.
     export HOME="$RUN_DIR/home" # the save dialog proposes a file in the home folder
     mkdir -p "$HOME"
-    dialog=$(basename "$TOOL") # the log dialog has no title of its own
+    # The platform adds the application's name to each dialog's own title.
+    dialog="Log — Vantrel Firmware Upgrade Tool"
+    save_dialog="Save Log Output — Vantrel Firmware Upgrade Tool"
     simulator_config older-revision
     start_tool -s -l
     wait_for_line "$LOG" "$B2"
@@ -119,10 +121,10 @@ log-window)
     # "save output" is the middle one of the buttons at the dialog's bottom right; the
     # save dialog proposes a dated logfile-….txt in the home folder, and Return takes it.
     point_into_window "$(visible_window "$dialog")" -142 -24
-    wait_for_window "Save Log Output"
-    point_into_window "$(visible_window "Save Log Output")" 60 60 move
+    wait_for_window "$save_dialog"
+    point_into_window "$(visible_window "$save_dialog")" 60 60 move
     xdotool key Return
-    wait_for_window "Save Log Output" gone
+    wait_for_window "$save_dialog" gone
     saved=$(find "$HOME" -maxdepth 1 -name 'logfile-*.txt' -print -quit)
     [[ -n "$saved" && -f "$saved" ]] || fail "the log was not saved"
     for line in "Debug: SM_A: /sig_readingInfo" "Debug: SM_A: /sig_DevConn" "Debug: $B2"; do

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -240,7 +241,11 @@ void TestMainWindow::label_rules()
     } else if (id == QLatin1String("3")) {
         QCOMPARE(made->alignment(), Qt::AlignLeft | Qt::AlignTop);
     } else {
-        QCOMPARE(made->width(), QFontMetrics(made->font()).horizontalAdvance(QStringLiteral("XX")));
+        // As wide as the text's advance, and never narrower than the text laid out (the
+        // summed advance can come out a pixel short, which clipped the last letter).
+        const int advance = QFontMetrics(made->font()).horizontalAdvance(QStringLiteral("XX"));
+        QCOMPARE(made->width(), std::max(advance, made->sizeHint().width()));
+        QVERIFY(made->width() >= made->sizeHint().width());
     }
 }
 

@@ -248,6 +248,9 @@ private slots:
         const QString version =
             QCoreApplication::translate("QCommandLineParser", "Displays version information.");
         QCOMPARE(version == QLatin1String("Displays version information."), language == QLatin1String("en"));
+        // Qt has no French or Spanish text for its help option: the tool's own has.
+        const QString help = Language::help_option().description();
+        QCOMPARE(help == QLatin1String("Displays help on commandline options."), language == QLatin1String("en"));
     }
 
     // Each row starts in English: the translators installed by the last are removed.
