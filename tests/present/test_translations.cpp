@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -102,6 +103,28 @@ private slots:
                      qPrintable(QLatin1String("placeholders differ: ") + where));
             if (m.source.contains(QLatin1String("\"Settings\"")))
                 QVERIFY2(m.translation.contains(QLatin1String("Settings")), qPrintable(where));
+        }
+    }
+
+    // The carried typeface, regular and bold, has a glyph for every character that a
+    // translation uses: no text falls back to another font or shows boxes.
+    void carried_fonts_hold_every_character()
+    {
+        Q_INIT_RESOURCE(fonts);
+        for (QString const& font : {QStringLiteral(":resources/VantrelSans-Regular.otf"),
+                                    QStringLiteral(":resources/VantrelSans-Bold.otf")}) {
+            QFile file(font);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(font));
+            const QRawFont raw(file.readAll(), 11);
+            QVERIFY(raw.isValid());
+            for (QString const& path : ts_files())
+                for (Message const& m : messages_of(path))
+                    for (QChar c : m.translation)
+                        if (c.isPrint() && !c.isSpace())
+                            QVERIFY2(raw.supportsCharacter(c),
+                                     qPrintable(QStringLiteral("%1 has no glyph for '%2' (U+%3)")
+                                                    .arg(font, QString(c))
+                                                    .arg(c.unicode(), 4, 16, QLatin1Char('0'))));
         }
     }
 
