@@ -376,6 +376,39 @@ private slots:
         QCOMPARE(bar->format(), QStringLiteral("Upgrading firmware"));
     }
 
+    // A whole upgrade through the wiring: while the device restarts after the write the
+    // window says so (never the cable hint), and only the verified read-back says "Done".
+    void upgrade_told_from_write_to_verification()
+    {
+        connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
+        QTRY_VERIFY(mainWindow->installButton->isEnabled());
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B3));
+        emit sm_A->sig_FwDownloading();
+        QTRY_VERIFY(mainWindow->progressBar->isVisible());
+        QVERIFY(mainWindow->installButton->isHidden());
+        QCOMPARE(status(), QStringLiteral("Writing firmware 3.2.0 to Vantrel M30. Do not disconnect the device."));
+
+        emit sm_A->sig_FwDownloadResult(0);
+        emit sm_A->sig_FwDownloaded();
+        emit sm_A->sig_NoDevConn();
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
+        QTRY_VERIFY2(status().startsWith(QLatin1String("Firmware written. Waiting for the device to restart for "
+                                                       "verification")),
+                     qPrintable(status()));
+        QVERIFY(mainWindow->progressBar->isHidden());
+
+        connect_device(device(Device::Halkora, desired_revision));
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B4));
+        QCOMPARE(status(), QStringLiteral("Firmware written. Reading it back from Vantrel M30 to verify it — do not "
+                                          "disconnect it."));
+        emit sm_A->sig_FwUploadedMatches();
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B6));
+        QCOMPARE(status(), QStringLiteral("Vantrel M30 upgraded to firmware 3.2.0 and verified."));
+        QCOMPARE(mainWindow->progressBar->format(), QStringLiteral("Done. Disconnect USB cable."));
+        QCOMPARE(mainWindow->progressBar->value(), mainWindow->progressBar->maximum());
+    }
+
     void no_status_line_is_no_crash()
     {
         mainWindow->statusLabel = nullptr;
