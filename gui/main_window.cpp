@@ -146,7 +146,7 @@ void MainWindow::updateDownloadMode()
     qInfo() << "Download " << (downloadMode ? "enabled" : "disabled");
 }
 
-void MainWindow::showStatus(QString const& text)
+void MainWindow::showStatus(QString const& text, QString const& spoken)
 {
     if (!statusLabel)
         return;
@@ -156,8 +156,11 @@ void MainWindow::showStatus(QString const& text)
                              .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     // The name carries the words, so that a screen reader announces the change: setting
     // it sends assistive technology the name-changed event.
-    const QString words = text.simplified();
-    statusLabel->setAccessibleName(tr("Status: %1").arg(words));
+    const QString words = (spoken.isEmpty() ? text : spoken).simplified();
+    // Set only when it changes: each setting is said again.
+    const QString name = tr("Status: %1").arg(words);
+    if (statusLabel->accessibleName() != name)
+        statusLabel->setAccessibleName(name);
     // The button is described by the status, which says what a press will do.
     if (installButton)
         installButton->setAccessibleDescription(words);
@@ -174,7 +177,7 @@ void MainWindow::showReason(QString const& text)
 
 void MainWindow::show_screen(ScreenView const& view)
 {
-    showStatus(view.status);
+    showStatus(view.status, view.spoken_status);
     showReason(view.reason);
     if (installButton)
         installButton->set_caption(view.button);

@@ -39,8 +39,9 @@ public slots:
     void disableDownload();
     void toggleDownload();
     void updateDownloadMode();
-    // Sets the status line's plain text and tells assistive technology that it changed.
-    void showStatus(QString const& text);
+    // Sets the status line's plain text and tells assistive technology that it changed
+    // (`spoken`, when given, is what it is told instead).
+    void showStatus(QString const& text, QString const& spoken = QString());
     // Shows why no upgrade is offered; an empty text hides the line.
     void showReason(QString const& text);
     // Shows what the presenter decided: status and reason lines, the button's caption,

@@ -46,12 +46,13 @@ void no_device(ScreenModel const& model, ScreenView* view)
         return;
     }
     if (model.write == Write::Written || model.write == Write::EndedWithError) {
-        if (model.waited_s >= restart_wait_limit_s)
+        if (model.waited_s >= restart_wait_limit_s) {
             view->status = Words::not_back(restart_wait_limit_s);
-        else if (model.write == Write::Written)
-            view->status = Words::waiting_after_write(model.waited_s);
-        else
-            view->status = Words::waiting_after_write_error(model.waited_s);
+            return;
+        }
+        view->spoken_status = model.write == Write::Written ? Words::waiting_after_write()
+                                                            : Words::waiting_after_write_error();
+        view->status = view->spoken_status + QLatin1Char(' ') + Words::waited(model.waited_s);
         return;
     }
     view->status = model.cable_hint;

@@ -9,6 +9,9 @@ struct ScreenView {
 
     // Plain text; a line feed starts a new line, longer lines wrap.
     QString status;
+    // The status as assistive technology is told it: without a running count, so that a
+    // screen reader does not repeat it every second. Empty: the same as `status`.
+    QString spoken_status;
     // Why no upgrade is offered, on a line of its own; empty hides the line.
     QString reason;
     QString button;
@@ -21,7 +24,7 @@ struct ScreenView {
 
     bool operator==(ScreenView const& other) const
     {
-        return status == other.status && reason == other.reason && button == other.button && bar == other.bar
+        return status == other.status && spoken_status == other.spoken_status && reason == other.reason && button == other.button && bar == other.bar
                && bar_text == other.bar_text && bar_expected_s == other.bar_expected_s && focus == other.focus;
     }
     bool operator!=(ScreenView const& other) const { return !(*this == other); }

@@ -116,18 +116,21 @@ QString Words::finishing_download()
               "do not disconnect the device.");
 }
 
-QString Words::waiting_after_write(int waited_s)
+QString Words::waiting_after_write()
 {
     return tr("Firmware written. Waiting for the device to restart for verification — "
-              "do not disconnect it. (%1 s)")
-        .arg(waited_s);
+              "do not disconnect it.");
 }
 
-QString Words::waiting_after_write_error(int waited_s)
+QString Words::waiting_after_write_error()
 {
     return tr("The firmware download reported an error. Waiting for the device to restart "
-              "so that it can be checked — do not disconnect it. (%1 s)")
-        .arg(waited_s);
+              "so that it can be checked — do not disconnect it.");
+}
+
+QString Words::waited(int seconds)
+{
+    return tr("(%1 s)").arg(seconds);
 }
 
 QString Words::not_back(int limit_s)

@@ -38,8 +38,10 @@ public:
 
     static QString writing(QString const& revision, QString const& product);
     static QString finishing_download();
-    static QString waiting_after_write(int waited_s);
-    static QString waiting_after_write_error(int waited_s);
+    static QString waiting_after_write();
+    static QString waiting_after_write_error();
+    // How long the window has waited so far, after one of the two above.
+    static QString waited(int seconds);
     static QString not_back(int limit_s);
     static QString verifying_after_write(QString const& product);
     static QString verifying_current(QString const& product, QString const& revision);

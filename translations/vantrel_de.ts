@@ -182,14 +182,6 @@ Trennen Sie alle außer dem, das aktualisiert werden soll.</translation>
         <translation>Die Firmware wird noch fertig geschrieben. Danach schließt sich das Programm; trennen Sie das Gerät nicht.</translation>
     </message>
     <message>
-        <source>Firmware written. Waiting for the device to restart for verification — do not disconnect it. (%1 s)</source>
-        <translation>Firmware geschrieben. Warten auf den Neustart des Geräts zur Prüfung – trennen Sie es nicht. (%1 s)</translation>
-    </message>
-    <message>
-        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it. (%1 s)</source>
-        <translation>Beim Schreiben der Firmware wurde ein Fehler gemeldet. Warten auf den Neustart des Geräts zur Prüfung – trennen Sie es nicht. (%1 s)</translation>
-    </message>
-    <message>
         <source>The device has not restarted for verification within %1 s. Disconnect its power cable, then press &quot;Settings&quot; while connecting it again.</source>
         <translation>Das Gerät ist nach %1 s nicht zur Prüfung zurückgekehrt. Ziehen Sie das Netzkabel ab und stecken Sie es mit gedrückter „Settings“-Taste wieder ein.</translation>
     </message>
@@ -270,6 +262,18 @@ Klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.</translation>
     <message>
         <source>No upgrade: please send this device to Vantrel service.</source>
         <translation>Keine Aktualisierung: Bitte senden Sie das Gerät an den Vantrel-Service.</translation>
+    </message>
+    <message>
+        <source>Firmware written. Waiting for the device to restart for verification — do not disconnect it.</source>
+        <translation>Firmware geschrieben. Warten auf den Neustart des Geräts zur Prüfung – trennen Sie es nicht.</translation>
+    </message>
+    <message>
+        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it.</source>
+        <translation>Beim Schreiben der Firmware wurde ein Fehler gemeldet. Warten auf den Neustart des Geräts zur Prüfung – trennen Sie es nicht.</translation>
+    </message>
+    <message>
+        <source>(%1 s)</source>
+        <translation>(%1 s)</translation>
     </message>
 </context>
 </TS>

@@ -182,14 +182,6 @@ Desconecte todos menos el que va a actualizar.</translation>
         <translation>Terminando de escribir el firmware. La herramienta se cerrará al acabar; no desconecte el dispositivo.</translation>
     </message>
     <message>
-        <source>Firmware written. Waiting for the device to restart for verification — do not disconnect it. (%1 s)</source>
-        <translation>Firmware escrito. Esperando a que el dispositivo se reinicie para verificarlo; no lo desconecte. (%1 s)</translation>
-    </message>
-    <message>
-        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it. (%1 s)</source>
-        <translation>La escritura del firmware notificó un error. Esperando a que el dispositivo se reinicie para comprobarlo; no lo desconecte. (%1 s)</translation>
-    </message>
-    <message>
         <source>The device has not restarted for verification within %1 s. Disconnect its power cable, then press &quot;Settings&quot; while connecting it again.</source>
         <translation>El dispositivo no ha vuelto para la verificación tras %1 s. Desconecte la alimentación y vuelva a conectarla manteniendo pulsado «Settings».</translation>
     </message>
@@ -270,6 +262,18 @@ Haga clic en el botón para escribirlo de nuevo.</translation>
     <message>
         <source>No upgrade: please send this device to Vantrel service.</source>
         <translation>Sin actualización: envíe este dispositivo al servicio técnico de Vantrel.</translation>
+    </message>
+    <message>
+        <source>Firmware written. Waiting for the device to restart for verification — do not disconnect it.</source>
+        <translation>Firmware escrito. Esperando a que el dispositivo se reinicie para verificarlo; no lo desconecte.</translation>
+    </message>
+    <message>
+        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it.</source>
+        <translation>La escritura del firmware notificó un error. Esperando a que el dispositivo se reinicie para comprobarlo; no lo desconecte.</translation>
+    </message>
+    <message>
+        <source>(%1 s)</source>
+        <translation>(%1 s)</translation>
     </message>
 </context>
 </TS>

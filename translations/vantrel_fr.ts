@@ -182,14 +182,6 @@ Débranchez-les tous sauf celui à mettre à jour.</translation>
         <translation>Fin de l&apos;écriture du micrologiciel. L&apos;outil se fermera ensuite ; ne débranchez pas l&apos;appareil.</translation>
     </message>
     <message>
-        <source>Firmware written. Waiting for the device to restart for verification — do not disconnect it. (%1 s)</source>
-        <translation>Micrologiciel écrit. Attente du redémarrage de l&apos;appareil pour la vérification – ne le débranchez pas. (%1 s)</translation>
-    </message>
-    <message>
-        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it. (%1 s)</source>
-        <translation>L&apos;écriture du micrologiciel a signalé une erreur. Attente du redémarrage de l&apos;appareil pour le contrôler – ne le débranchez pas. (%1 s)</translation>
-    </message>
-    <message>
         <source>The device has not restarted for verification within %1 s. Disconnect its power cable, then press &quot;Settings&quot; while connecting it again.</source>
         <translation>L&apos;appareil n&apos;est pas revenu pour la vérification après %1 s. Débranchez son alimentation, puis rebranchez-la en maintenant « Settings » appuyé.</translation>
     </message>
@@ -270,6 +262,18 @@ Cliquez sur le bouton pour l&apos;écrire à nouveau.</translation>
     <message>
         <source>No upgrade: please send this device to Vantrel service.</source>
         <translation>Pas de mise à jour : veuillez envoyer cet appareil au service Vantrel.</translation>
+    </message>
+    <message>
+        <source>Firmware written. Waiting for the device to restart for verification — do not disconnect it.</source>
+        <translation>Micrologiciel écrit. Attente du redémarrage de l&apos;appareil pour la vérification – ne le débranchez pas.</translation>
+    </message>
+    <message>
+        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it.</source>
+        <translation>L&apos;écriture du micrologiciel a signalé une erreur. Attente du redémarrage de l&apos;appareil pour le contrôler – ne le débranchez pas.</translation>
+    </message>
+    <message>
+        <source>(%1 s)</source>
+        <translation>(%1 s)</translation>
     </message>
 </context>
 </TS>

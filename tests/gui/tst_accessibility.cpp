@@ -148,6 +148,21 @@ private slots:
         QCOMPARE(name_of(window_->statusLabel), QStringLiteral("Status: ") + none.status);
     }
 
+    // A running count is shown, not said again every second.
+    void counting_is_not_repeated()
+    {
+        ScreenView waiting;
+        waiting.button = offered().button;
+        waiting.spoken_status = QStringLiteral("Firmware written. Waiting for the device to restart.");
+        waiting.status = waiting.spoken_status + QStringLiteral(" (1 s)");
+        window_->show_screen(waiting);
+        QCOMPARE(name_of(window_->statusLabel), QStringLiteral("Status: ") + waiting.spoken_status);
+        waiting.status = waiting.spoken_status + QStringLiteral(" (2 s)");
+        window_->show_screen(waiting);
+        QVERIFY(window_->statusLabel->text().contains(QLatin1String("(2 s)")));
+        QCOMPARE(name_of(window_->statusLabel), QStringLiteral("Status: ") + waiting.spoken_status);
+    }
+
     void keys_press_the_focused_button_data()
     {
         QTest::addColumn<int>("key");

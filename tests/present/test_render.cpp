@@ -199,6 +199,12 @@ private slots:
         QTEST(view.bar, "bar");
         QTEST(view.bar_text, "bar_text");
         QTEST(view.focus, "focus");
+        // A screen reader is not told the running count of seconds, only what it counts.
+        const QRegularExpression count(QStringLiteral("\\(\\d+ s\\)$"));
+        if (view.status.contains(count))
+            QCOMPARE(view.spoken_status, QString(view.status).remove(count).trimmed());
+        else
+            QVERIFY(view.spoken_status.isEmpty());
         // Words such as "N/A" or "a M30" never show.
         QVERIFY(!view.status.contains(QLatin1String("N/A")));
         QVERIFY(!view.status.contains(QLatin1String("a M30")));
