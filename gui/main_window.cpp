@@ -6,18 +6,17 @@
 #include "gui/install_button.h"
 #include "gui/progress_bar.h"
 
-#include <algorithm>
-
 #include <QApplication>
-
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
-#include <QRegularExpression>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace {
 
