@@ -149,7 +149,7 @@ um Ihr Produkt zu aktualisieren.</translation>
         <source>Connected to %1 (firmware %2).
 This installs an older version: %3.</source>
         <translation>Verbunden mit %1 (Firmware %2).
-Dies installiert eine ältere Version: %3.</translation>
+Damit wird eine ältere Version installiert: %3.</translation>
     </message>
     <message>
         <source>Connected to a device without a product identity (its OTP area is blank).</source>
@@ -257,7 +257,7 @@ Klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.</translation>
     </message>
     <message>
         <source>No upgrade: this firmware is for %1 only.</source>
-        <translation>Keine Aktualisierung: Diese Firmware ist nur für %1.</translation>
+        <translation>Keine Aktualisierung: Diese Firmware ist nur für %1 bestimmt.</translation>
     </message>
     <message>
         <source>No upgrade: please send this device to Vantrel service.</source>

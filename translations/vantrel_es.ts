@@ -149,7 +149,7 @@ para actualizar su producto.</translation>
         <source>Connected to %1 (firmware %2).
 This installs an older version: %3.</source>
         <translation>Conectado a %1 (firmware %2).
-Esto instala una versión anterior: %3.</translation>
+Se instalará una versión anterior: %3.</translation>
     </message>
     <message>
         <source>Connected to a device without a product identity (its OTP area is blank).</source>

@@ -149,7 +149,7 @@ pour mettre à jour votre produit.</translation>
         <source>Connected to %1 (firmware %2).
 This installs an older version: %3.</source>
         <translation>Connecté à %1 (micrologiciel %2).
-Ceci installe une version plus ancienne : %3.</translation>
+Cette opération installe une version plus ancienne : %3.</translation>
     </message>
     <message>
         <source>Connected to a device without a product identity (its OTP area is blank).</source>
@@ -191,15 +191,15 @@ Débranchez-les tous sauf celui à mettre à jour.</translation>
     </message>
     <message>
         <source>%1 already runs firmware %2. Reading it back to verify it — do not disconnect it.</source>
-        <translation>%1 a déjà le micrologiciel %2. Relecture pour vérification – ne débranchez pas l&apos;appareil.</translation>
+        <translation>%1 dispose déjà du micrologiciel %2. Relecture pour vérification – ne débranchez pas l&apos;appareil.</translation>
     </message>
     <message>
         <source>%1 upgraded to firmware %2 and verified.</source>
-        <translation>%1 mis à jour vers le micrologiciel %2 et vérifié.</translation>
+        <translation>Micrologiciel de %1 mis à jour en version %2 et vérifié.</translation>
     </message>
     <message>
         <source>%1 already runs firmware %2, verified by reading it back. Nothing was written.</source>
-        <translation>%1 a déjà le micrologiciel %2, vérifié par relecture. Rien n&apos;a été écrit.</translation>
+        <translation>%1 dispose déjà du micrologiciel %2, vérifié par relecture. Rien n&apos;a été écrit.</translation>
     </message>
     <message>
         <source>FW differs: the firmware read back from %1 does not match the image.
@@ -257,7 +257,7 @@ Cliquez sur le bouton pour l&apos;écrire à nouveau.</translation>
     </message>
     <message>
         <source>No upgrade: this firmware is for %1 only.</source>
-        <translation>Pas de mise à jour : ce micrologiciel est uniquement pour %1.</translation>
+        <translation>Pas de mise à jour : ce micrologiciel est réservé à %1.</translation>
     </message>
     <message>
         <source>No upgrade: please send this device to Vantrel service.</source>
