@@ -51,13 +51,13 @@ Presenter* make_presenter(MainWindow* window)
     return new Presenter(window, initial, window);
 }
 
-void add_connections(QApplication* app)
+ProgramEnd* add_connections(QApplication* app)
 {
     MainWindow* window = mainWindow.data();
+    auto* end = new ProgramEnd(window);
     QObject::connect(window, &MainWindow::finished, reset_message_handler);
     QObject::connect(window, &MainWindow::finished, sm_B, &QStateMachine::stop);
-    QObject::connect(window, &MainWindow::finished, stop_worker);
-    defer_close_during_download(window);
+    QObject::connect(window, &MainWindow::finished, end, &ProgramEnd::stop_keys);
     QObject::connect(sm_B, &QState::finished, app, &QCoreApplication::quit);
     QObject::connect(sm_B, &SM_B::sig_UpgradeImpossible, window, &MainWindow::disableDownload);
     QObject::connect(sm_B, &SM_B::sig_UpgradePossible, window, &MainWindow::enableDownload);
@@ -77,7 +77,11 @@ void add_connections(QApplication* app)
     QObject::connect(sm_B, &SM_B::sig_UploadingVerifying, shown, &Presenter::verifying);
     QObject::connect(sm_B, &SM_B::sig_FwMatches, shown, &Presenter::matches);
     QObject::connect(sm_B, &SM_B::sig_FwDiffers, shown, &Presenter::differs);
-    QObject::connect(sm_A, &SM_A::sig_FwDownloadResult, shown, &Presenter::download_ended);
+    QObject::connect(sm_A, &SM_A::sig_FwWriteFailed, shown, &Presenter::write_failed);
+    QObject::connect(sm_A, &SM_A::sig_FwDownloaded, shown, &Presenter::download_ended);
+    // A failed write is told until its device goes or the upgrade is clicked again.
+    QObject::connect(sm_A, &SM_A::sig_FwWriteFailureOver, shown, &Presenter::write_failure_over);
+    QObject::connect(sm_B, &SM_B::sig_DoDownload, shown, &Presenter::write_failure_over);
     QObject::connect(sm_A, &SM_A::sig_progress, shown, &Presenter::progress);
     QObject::connect(sm_A, &SM_A::sig_DeviceProblem, shown, &Presenter::device_problem);
 
@@ -88,4 +92,5 @@ void add_connections(QApplication* app)
         auto* log_shortcut = new QShortcut(ctrl_l, logWindow->dialog, nullptr, nullptr, Qt::WindowShortcut);
         QObject::connect(log_shortcut, &QShortcut::activated, toggle_log_window);
     }
+    return end;
 }

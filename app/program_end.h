@@ -1,18 +1,65 @@
-// Ending the program on request (Q, Escape, window close, SIGINT, SIGTERM) without cutting a firmware download short.
+// Ending the program on request (Q, Escape, window close, SIGINT, SIGTERM, SIGHUP) without cutting a firmware download short, and telling how it ended.
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class QMessageBox;
 class QWidget;
 
-// Q and Escape: stops the flow machine and the worker. With no download running the
-// worker is joined at once and the window stays open; during a download the window stays
-// responsive, says that the download is being finished, and the program ends after it.
-void stop_worker();
+// What a request to stop leads to:
+// - no download running: Q and Escape stop the machines and the worker, and the window
+//   stays, saying so; closing the window or a signal ends the program at once, with
+//   status 1 and a line on standard error while the last write's failure stands (its
+//   device neither gone nor written since);
+// - during a download: the program waits for the write, with the window answering.
+//   Written: it ends with status 0. Failed: the window stays and says so, and the next
+//   request ends the program with status 1 and a line on standard error;
+// - a further request during that download asks whether to abort the write; three
+//   SIGINT within 5 s (Ctrl-C in a terminal) abort it without asking. An aborted write
+//   ends the program with status 1 and a line on standard error.
+class ProgramEnd : public QObject {
+    Q_OBJECT
 
-// Window close and termination signals: the program ends at once when no download runs;
-// during a download it ends as soon as the download has ended. Returns false when the end
-// is deferred.
-bool end_program_unless_downloading();
+public:
+    // Follows the worker (sm_A) and lives as long as `window`, whose close requests it
+    // takes over.
+    explicit ProgramEnd(QWidget* window);
 
-// Routes the close of `window` through end_program_unless_downloading: during a download
-// the window stays open until the program ends.
-void defer_close_during_download(QWidget* window);
+    // Q and Escape.
+    void stop_keys();
+    // SIGINT, SIGTERM or SIGHUP.
+    void termination_signal(int signal_number);
+    // The window's close request; false: the window stays open.
+    bool close_requested();
+
+    // The status the program asked to end with.
+    int exit_status() const { return exit_status_; }
+
+private:
+    enum class Phase { running, stopped, finishing, telling_failure, ending };
+
+    // Stops the flow and the worker; true when a download runs, which then ends by itself.
+    bool stop_machines();
+    void finish_download_then_end();
+    void further_request_during_download();
+    void ask_whether_to_abort();
+    void abort_download(QString const& stderr_line);
+    void worker_ended();
+    bool write_failure_outstanding() const;
+    void end_with_no_download();
+    void end_program(int status, QString const& stderr_line = QString());
+    // Whether this SIGINT is the third within the time that makes it insist.
+    bool interrupt_insists();
+
+    QWidget* window_;
+    Phase phase_ = Phase::running;
+    // Said on standard error when the program ends after an aborted write.
+    QString abort_line_;
+    bool aborted_ = false;
+    QPointer<QMessageBox> question_;
+    // Monotonic times of the SIGINTs received while the download is being finished.
+    QVector<qint64> interrupts_ms_;
+    int exit_status_ = 0;
+};

@@ -5,12 +5,15 @@
 #include "app/command_line.h"
 #include "app/connections.h"
 #include "app/log_header.h"
+#include "app/program_end.h"
 #include "app/termination_signals.h"
 #include "device/fw_info.h"
 #include "dfu/command.h"
 #include "dfu/dfu_util.h"
 #include "dfu/operations.h"
+#include "dfu/writing_child.h"
 #include "files/files.h"
+#include "files/instance_lock.h"
 #include "files/support_misc.h"
 #include "gui/fonts.h"
 #include "gui/log_window.h"
@@ -34,6 +37,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 
 QPointer<MainWindow> mainWindow;
 QPointer<Presenter> presenter;
@@ -44,6 +48,11 @@ Settings::Settings settings;
 int startup_failure_status = 0;
 
 namespace {
+
+// Held from start-up to the end of shutdown: a second instance finds it taken.
+std::unique_ptr<InstanceLock> instance_lock;
+// Ends the program on request; lives as long as the main window.
+QPointer<ProgramEnd> program_end;
 
 // Pauses of the worker's polling loop: before a rescan, and between polls of a known device.
 constexpr int rescan_delay_ms = 500;
@@ -71,6 +80,21 @@ void watch_usb_hotplug()
             sm_A->hotplug_events_ended();
     });
     sm_A->use_hotplug_events();
+}
+
+// Why the carried (or simulated) dfu-util did not pass its execution test, with what to do.
+Sentence execution_failure_text()
+{
+    if (simulator::use)
+        return Words::simulator_does_not_run();
+    // A temporary folder mounted "noexec" lets the tool unpack dfu-util but not run it;
+    // the user can choose another one.
+    if (support_misc::on_noexec_mount(Files::external_dir.path())) {
+        qInfo().noquote() << "The working directory" << Files::external_dir.path()
+                          << "is on a file system mounted noexec: no program may run from it";
+        return Words::noexec_working_directory(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    }
+    return Words::dfu_util_does_not_run();
 }
 
 } // namespace
@@ -103,6 +127,25 @@ void GUI_init()
     else
         qInfo() << "Will use real device (i.e. no option 'use_simulator'.)";
 
+    // One tool per user: another instance may be polling the device already.
+    instance_lock = std::make_unique<InstanceLock>(InstanceLock::default_path());
+    qint64 other_instance = 0;
+    switch (instance_lock->try_take()) {
+    case InstanceLock::Outcome::taken:
+        break;
+    case InstanceLock::Outcome::held_elsewhere:
+        other_instance = instance_lock->holder();
+        qWarning().noquote() << "The tool is already running as process" << other_instance
+                             << "(lock" << InstanceLock::default_path() + QLatin1Char(')')
+                             << "- this one does not look for devices";
+        std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(other_instance)));
+        break;
+    case InstanceLock::Outcome::unavailable:
+        qWarning().noquote() << "Cannot take the single-instance lock:" << instance_lock->error()
+                             << "- going on without it";
+        break;
+    }
+
     if (simulator::use)
         simulator::setup_for_simulated_dfu_util(simulator::normal);
     else
@@ -115,7 +158,9 @@ void GUI_init()
     Sentence cannot_work;
     const bool extracted = Files::extract_resources(
         {Files::desired_FW_dfu, Files::desired_FW_bin, Files::dfu_util, Files::libusb}, true);
-    if (!Files::external_dir.isValid()) {
+    if (other_instance != 0) {
+        cannot_work = Words::already_running(other_instance);
+    } else if (!Files::external_dir.isValid()) {
         std::fprintf(stderr, "vantrel-upgrade-tool: cannot create its working directory in %s: %s\n",
                      qPrintable(QDir::tempPath()), qPrintable(Files::external_dir.errorString()));
         cannot_work = Words::cannot_create_working_directory(QDir::tempPath(), Files::external_dir.errorString());
@@ -124,7 +169,7 @@ void GUI_init()
     } else {
         support_misc::mark_file_executable(DFU::dfu_util::full_path());
         if (!DFU::dfu_util::execution_test())
-            cannot_work = simulator::use ? Words::simulator_does_not_run() : Words::dfu_util_does_not_run();
+            cannot_work = execution_failure_text();
     }
     if (!cannot_work.english.isEmpty()) {
         // The window stays up to say why; no device is polled with a dfu-util that
@@ -160,19 +205,31 @@ void GUI_init()
     sm_A->rescan_delay_ms = rescan_delay_ms;
     sm_A->poll_interval_ms = poll_interval_ms;
     sm_A->service_build = have_service_build();
+    const int silence_limit_ms = DFU::download_silence_limit_from_environment();
+    sm_A->set_download_silence_limit_ms(silence_limit_ms);
+    if (silence_limit_ms != DFU::download_silence_limit_ms)
+        qInfo().noquote() << QStringLiteral("A download that prints nothing for %1 ms is ended (%2)")
+                                 .arg(silence_limit_ms)
+                                 .arg(QLatin1String(DFU::download_silence_limit_variable));
     sm_A->enable_debug_output();
-    if (!simulator::use)
+    if (!simulator::use && startup_failure_status == 0)
         watch_usb_hotplug();
 
     sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision, have_service_build());
     sm_B->enable_debug_output();
 
-    add_connections(qApp);
+    program_end = add_connections(qApp);
+    auto on_signal = [](int signal_number) {
+        if (program_end)
+            program_end->termination_signal(signal_number);
+        else
+            QCoreApplication::quit();
+    };
 
     if (startup_failure_status != 0) {
         presenter->cannot_work(cannot_work.shown);
         mainWindow->show();
-        install_termination_signal_handlers();
+        install_termination_signal_handlers(on_signal);
         return;
     }
 
@@ -186,7 +243,7 @@ void GUI_init()
     sm_B->start();
     mainWindow->show();
 
-    install_termination_signal_handlers();
+    install_termination_signal_handlers(on_signal);
 }
 
 int GUI_cleanup(int exec_result)
@@ -203,5 +260,9 @@ int GUI_cleanup(int exec_result)
     sm_A = nullptr;
     delete sm_B;
     sm_B = nullptr;
-    return startup_failure_status != 0 ? startup_failure_status : exec_result;
+    instance_lock.reset();
+    if (startup_failure_status != 0)
+        return startup_failure_status;
+    // The loop's own result may be overwritten by a late quit (the last window closed).
+    return exec_result != 0 ? exec_result : (program_end ? program_end->exit_status() : 0);
 }

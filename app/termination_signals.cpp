@@ -1,26 +1,60 @@
-// Self-pipe from the SIGINT/SIGTERM handler to the event loop.
+// Self-pipe from the SIGINT/SIGTERM/SIGHUP handler to the event loop, and the way out before the loop runs.
 #include "app/termination_signals.h"
 
-#include "app/program_end.h"
+#include "files/files.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 int signal_pipe[2] = {-1, -1};
+// Set once the event loop runs; until then the handler counts the signals.
+std::atomic<bool> loop_running{false};
+std::atomic<int> signals_before_loop{0};
+
+const char first_signal_text[] =
+    "vantrel-upgrade-tool: start-up is not done yet; the program ends when it is (a second signal ends it now)\n";
+const char second_signal_text[] = "vantrel-upgrade-tool: a second signal before start-up was done: ending now\n";
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "used in a signal handler");
+
+// The program cannot end in order yet (start-up may hang, for example on a display that
+// does not answer): the working directory goes, then the signal ends the process as if
+// it were not handled.
+[[noreturn]] void end_at_once(int signal_number)
+{
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, second_signal_text, sizeof second_signal_text - 1);
+    Files::remove_working_directory_now();
+    ::signal(signal_number, SIG_DFL);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal_number);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal_number);
+    ::_exit(128 + signal_number);
+}
 
 extern "C" void on_termination_signal(int signal_number)
 {
     // Only async-signal-safe work here; a full pipe just drops the extra signal. The
     // interrupted code may be about to read errno.
     const int saved_errno = errno;
+    if (!loop_running) {
+        if (signals_before_loop.fetch_add(1) >= 1)
+            end_at_once(signal_number);
+        [[maybe_unused]] ssize_t said = ::write(STDERR_FILENO, first_signal_text, sizeof first_signal_text - 1);
+    }
     const char byte = char(signal_number);
     [[maybe_unused]] ssize_t written = ::write(signal_pipe[1], &byte, 1);
     errno = saved_errno;
@@ -39,7 +73,11 @@ struct EarlyHandlers {
         action.sa_handler = on_termination_signal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        installed = ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+        installed = ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0
+                    && ::sigaction(SIGHUP, &action, nullptr) == 0;
+        // Output that nobody reads any more (the pipe of a closed ssh session) must not
+        // end the tool before it has ended in order.
+        ::signal(SIGPIPE, SIG_IGN);
     }
 };
 
@@ -48,18 +86,19 @@ EarlyHandlers early_handlers __attribute__((init_priority(101)));
 
 } // namespace
 
-void install_termination_signal_handlers()
+void install_termination_signal_handlers(std::function<void(int signal_number)> on_signal)
 {
+    // The first round of the event loop: from then on every signal takes the orderly way.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { loop_running = true; });
     if (!early_handlers.installed) {
         qWarning() << "Cannot watch for termination signals";
         return;
     }
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, [on_signal = std::move(on_signal)] {
+        loop_running = true;
         char byte = 0;
-        while (::read(signal_pipe[0], &byte, 1) == 1) {
-        }
-        qInfo() << "Termination signal received, ending the program";
-        end_program_unless_downloading();
+        while (::read(signal_pipe[0], &byte, 1) == 1)
+            on_signal(int(byte));
     });
 }

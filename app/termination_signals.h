@@ -1,8 +1,12 @@
-// SIGINT and SIGTERM end the program in order, as closing the window does.
+// SIGINT, SIGTERM and SIGHUP end the program in order, as closing the window does.
 #pragma once
 
-// Routes SIGINT and SIGTERM into the event loop, which then ends normally (after a running
-// download), so that shutdown runs and the working directory is removed. The handlers
+#include <functional>
+
+// Routes SIGINT, SIGTERM and SIGHUP into the event loop, which hands each, by number, to
+// `on_signal`, so that shutdown runs and the working directory is removed. The handlers
 // themselves are in place from static initialisation on; this connects them to the loop.
-// Signals that arrive during shutdown are absorbed: they cannot cut it short.
-void install_termination_signal_handlers();
+// A first signal that arrives before the event loop runs waits for it (standard error
+// says so); a second one ends the program at once, removing the working directory. Signals that arrive during
+// shutdown are absorbed: they cannot cut it short.
+void install_termination_signal_handlers(std::function<void(int signal_number)> on_signal);

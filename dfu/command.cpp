@@ -1,7 +1,11 @@
 // The command table and the process runner.
 #include "dfu/command.h"
 
+#include "dfu/child_output.h"
+#include "dfu/writing_child.h"
+
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <atomic>
@@ -44,11 +48,37 @@ namespace {
 std::atomic<bool> read_only_runs_cancelled{false};
 
 // Children run in a process group of their own, so that a Ctrl-C in the terminal,
-// which signals the whole foreground group, cannot cut a firmware download short.
+// which signals the whole foreground group, does not reach them; the one that writes
+// the device goes further and survives the tool itself.
 class ChildProcess : public QProcess {
+public:
+    explicit ChildProcess(bool writes_device) : writes_device_(writes_device) {}
+
 protected:
-    void setupChildProcess() override { ::setpgid(0, 0); }
+    void setupChildProcess() override
+    {
+        if (writes_device_)
+            detach_writing_child();
+        else
+            ::setpgid(0, 0);
+    }
+
+private:
+    const bool writes_device_;
 };
+
+// Ends a child and everything it started: each child leads a process group of its own.
+void end_process_group(QProcess& process)
+{
+    ::kill(-pid_t(process.processId()), SIGKILL);
+    process.kill();
+    process.waitForFinished(-1);
+}
+
+QString seconds_text(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
 
 QString decode_output(QByteArray bytes)
 {
@@ -57,46 +87,6 @@ QString decode_output(QByteArray bytes)
         bytes.truncate(nul);
     return QString::fromUtf8(bytes);
 }
-
-// Cuts what has arrived of standard output into lines and hands on the complete ones;
-// the unfinished rest waits for more.
-class LineSplitter {
-public:
-    explicit LineSplitter(OutputLineHandler const& on_line) : on_line_(on_line) {}
-
-    void add(QByteArray const& bytes)
-    {
-        if (!on_line_)
-            return;
-        pending_ += bytes;
-        int start = 0;
-        for (int i = 0; i < pending_.size(); ++i) {
-            const char c = pending_.at(i);
-            if (c != '\n' && c != '\r')
-                continue;
-            hand_on(pending_.mid(start, i - start));
-            start = i + 1;
-        }
-        pending_.remove(0, start);
-    }
-
-    void finish()
-    {
-        if (on_line_)
-            hand_on(pending_);
-        pending_.clear();
-    }
-
-private:
-    void hand_on(QByteArray const& line)
-    {
-        if (!line.isEmpty())
-            on_line_(decode_output(line));
-    }
-
-    OutputLineHandler const& on_line_;
-    QByteArray pending_;
-};
 
 } // namespace
 
@@ -112,34 +102,58 @@ CommandResult run_command(CmdID id, QStringList const& extra)
 
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
 {
-    ChildProcess process;
+    return run_command(id, extra, on_line, nullptr);
+}
+
+CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line, WriteGuard* guard)
+{
+    const bool writes_device = id == download_FW;
+    // Declared before the process, so that they outlive it and what it may still announce.
+    OutputHead output(max_standard_output_bytes);
+    OutputTail errors(max_standard_error_bytes);
+    LineSplitter lines(on_line);
+    // Time since the child last printed anything, on either channel.
+    QElapsedTimer quiet;
+    ChildProcess process(writes_device);
     Command const& row = commands.at(id);
     const QString program = Command::path.isEmpty() ? row.program : Command::path + QLatin1Char('/') + row.program;
     const QStringList arguments = row.args + extra;
-    const bool cancellable = id != download_FW;
+    const bool cancellable = !writes_device;
+    if (!writes_device)
+        guard = nullptr;
 
     if (id != list)
         qInfo() << "Start " << program << arguments;
 
+    // Both streams are drained as each piece arrives, also inside the blocking waits
+    // below (QProcess announces every piece it reads there), so that neither QProcess nor
+    // this runner ever holds more than one piece beyond the bounded keep. A child writing
+    // much on standard error never blocks on a full pipe.
+    auto collect = [&]() {
+        const QByteArray fresh = process.readAllStandardOutput();
+        output.add(fresh);
+        lines.add(fresh);
+        const QByteArray fresh_errors = process.readAllStandardError();
+        errors.add(fresh_errors);
+        if (!fresh.isEmpty() || !fresh_errors.isEmpty())
+            quiet.restart();
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, collect);
+    QObject::connect(&process, &QProcess::readyReadStandardError, collect);
+
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // Nothing is ever written to a child; the writer must not even hold the pipe.
+    if (writes_device)
+        process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         qInfo() << "Failed to start" << program << arguments << "reason:" << process.errorString();
         return {exit_code_not_started, QString()};
     }
 
+    quiet.start();
     auto cancelled = [&]() { return cancellable && read_only_runs_cancelled; };
-    QByteArray output;
-    QByteArray errors;
-    LineSplitter lines(on_line);
-    // Reads what the child has printed so far; standard error is drained as well, so
-    // that a child writing much there never blocks on a full pipe.
-    auto collect = [&]() {
-        const QByteArray fresh = process.readAllStandardOutput();
-        output += fresh;
-        lines.add(fresh);
-        errors += process.readAllStandardError();
-    };
+    bool ended_by_tool = false;
     int waited_ms = 0;
     bool logged_wait = false;
     while (!process.waitForFinished(run_cancel_poll_interval_ms)) {
@@ -147,17 +161,26 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
         if (process.state() == QProcess::NotRunning)
             break;
         if (cancelled()) {
-            ::kill(-pid_t(process.processId()), SIGKILL);
-            process.kill();
-            process.waitForFinished(-1);
+            end_process_group(process);
             qInfo() << "Abandoned" << program << arguments << "at shutdown";
+            ended_by_tool = true;
+            break;
+        }
+        if (guard && (guard->end_requested() || quiet.elapsed() >= guard->silence_limit_ms())) {
+            if (guard->end_requested())
+                qInfo() << "Ending the firmware download: its end was requested";
+            else
+                qInfo().noquote() << QStringLiteral("dfu-util printed nothing for %1 s: ending the firmware download")
+                                         .arg(seconds_text(guard->silence_limit_ms()));
+            end_process_group(process);
+            ended_by_tool = true;
             break;
         }
         waited_ms += run_cancel_poll_interval_ms;
         if (!logged_wait && waited_ms >= run_wait_logged_after_ms) {
             logged_wait = true;
             qInfo() << "waitForFinished(): Process did not finish in time, exit status:" << process.exitStatus()
-                    << "and output:" << decode_output(output);
+                    << "and output:" << cut_for_log(decode_output(output.bytes()));
             qInfo() << "will wait again, forever";
         }
     }
@@ -165,13 +188,24 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     lines.finish();
 
     CommandResult result;
-    result.output = decode_output(output);
-    result.errors = decode_output(errors);
+    result.ended_by_tool = ended_by_tool;
+    result.output = decode_output(output.bytes());
+    result.errors = decode_output(errors.bytes());
     result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (output.overflowed()) {
+        qInfo().noquote() << QStringLiteral("%1 wrote %2 bytes more on standard output than the %3 kept: "
+                                            "the run counts as failed")
+                                 .arg(program)
+                                 .arg(output.dropped())
+                                 .arg(max_standard_output_bytes);
+        if (result.exit_code == 0)
+            result.exit_code = exit_code_output_overflow;
+    }
     if (process.exitStatus() != QProcess::NormalExit || result.exit_code != 0) {
-        qInfo() << "Exit with" << result.exit_code << "from" << program << arguments << "returned:" << result.output;
+        qInfo() << "Exit with" << result.exit_code << "from" << program << arguments
+                << "returned:" << cut_for_log(result.output);
         if (!result.errors.isEmpty())
-            qInfo() << "Its standard error:" << result.errors;
+            qInfo() << "Its standard error:" << cut_for_log(result.errors);
     }
     return result;
 }

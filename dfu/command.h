@@ -1,14 +1,17 @@
 // The dfu-util command table and the runner that starts one command as a child process.
 #pragma once
 
+#include "dfu/line_splitter.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <utility>
 
 namespace DFU {
+
+class WriteGuard;
 
 enum CmdID {
     version = 0,
@@ -38,16 +41,16 @@ struct CommandResult {
     }
 
     int exit_code = 0;
-    // Standard output only.
+    // Standard output only, at most its first max_standard_output_bytes.
     QString output;
     // Standard error, kept apart: dfu-util's warnings and errors (a device it cannot
-    // open, an interface it cannot claim) are only found there.
+    // open, an interface it cannot claim) are only found there. At most its last
+    // max_standard_error_bytes.
     QString errors;
+    // The tool ended the run (at shutdown, or a download that fell silent or was aborted);
+    // its exit code is then -1.
+    bool ended_by_tool = false;
 };
-
-// Receives each line of standard output while the run goes on. Lines end at a line feed
-// or at a carriage return: dfu-util rewrites its progress line with carriage returns.
-using OutputLineHandler = std::function<void(QString const& line)>;
 
 extern std::map<CmdID, Command> commands;
 
@@ -59,15 +62,24 @@ constexpr int run_cancel_poll_interval_ms = 50;
 constexpr int exit_code_not_started = -2;
 // Exit code given to a read whose run reported success but delivered no or too little data.
 constexpr int exit_code_missing_data = -3;
+// Exit code given to a run that ended well but wrote more on standard output than the
+// runner keeps (max_standard_output_bytes): what the parsers would read is incomplete.
+constexpr int exit_code_output_overflow = -4;
 
 CommandResult run_command(CmdID id, QStringList const& extra);
 // The same, handing every line of standard output to `on_line` (in the calling thread) as
 // soon as it has been printed.
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line);
+// The same for the run that writes the device (download_FW): it runs in a session of its
+// own and survives the tool (see writing_child.h); `guard`, when given, ends it once it
+// has printed nothing for the guard's silence limit, or when its end is requested.
+CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line,
+                          WriteGuard* guard);
 
 // Ends read-only runs (listing, uploads) that are running or start later, so that a
-// hanging dfu-util cannot hold up the end of the program. A download is never ended:
-// an interrupted write can leave the device without working firmware.
+// hanging dfu-util cannot hold up the end of the program. A download is never ended
+// here: an interrupted write can leave the device without working firmware (only its
+// WriteGuard ends it).
 void cancel_read_only_runs();
 
 } // namespace DFU

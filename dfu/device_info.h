@@ -21,6 +21,9 @@ struct ScanResult {
     QList<DeviceItem> devices;
     // A device that dfu-util saw but could not open; it is not among `devices`.
     DeviceProblem problem = DeviceProblem::none;
+    // The listing itself failed (dfu-util's exit status was not 0): it says nothing
+    // about which devices are there.
+    bool listing_failed = false;
 };
 
 struct DeviceInfo {

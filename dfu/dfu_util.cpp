@@ -1,6 +1,7 @@
 // The extracted dfu-util executable and the test that it runs and answers as expected.
 #include "dfu/dfu_util.h"
 
+#include "dfu/child_output.h"
 #include "dfu/command.h"
 #include "files/files.h"
 #include "files/support_misc.h"
@@ -26,7 +27,7 @@ bool execution_test_passes(int exit_code, QString output, QString const& expecte
         output = support_misc::remove_carriage_returns(output, QLatin1Char('\r'));
     const bool as_expected = output == expected;
     qInfo() << "Result of execution test: status was" << (exit_code == 0 ? "ok" : "bad") << "and output:"
-            << (as_expected ? QStringLiteral("as expected") : output);
+            << (as_expected ? QStringLiteral("as expected") : cut_for_log(output));
     return exit_code == 0 && as_expected;
 }
 

@@ -1,6 +1,8 @@
 // Parser of the `dfu-util -l` listing: counts the bootloader lines and collects serial numbers.
 #include "dfu/dfu_util_parser.h"
 
+#include "dfu/child_output.h"
+
 #include <QDebug>
 #include <QRegularExpression>
 
@@ -43,7 +45,7 @@ DfuUtilParser::DfuUtilParser(QString const& output)
         if (!match.hasMatch()) {
             // A bootloader line without a readable serial cannot be told apart from
             // another device's: the whole listing is unusable.
-            qDebug() << line;
+            qDebug() << DFU::cut_for_log(line);
             status = no_dfu_device;
             return;
         }

@@ -2,12 +2,14 @@
 #include "dfu/operations.h"
 
 #include "device/otp_info.h"
+#include "dfu/child_output.h"
 #include "dfu/transfer_progress.h"
 #include "files/files.h"
 #include "files/support_misc.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,13 +172,13 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
     if (size_of_binary_file(target) != otp_area_bytes) {
         result.exit_code = exit_code_missing_data;
         result.output += QStringLiteral("Reading the OTP area failed: fewer than %1 bytes delivered.").arg(otp_area_bytes);
-        qInfo().noquote() << result.output;
+        qInfo().noquote() << cut_for_log(result.output);
         return result;
     }
 
     info->OTP_info = decode_OTP_file(target);
     if (info->OTP_info.blank)
-        qInfo().noquote() << result.output + QStringLiteral("OTP is blank.\n");
+        qInfo().noquote() << cut_for_log(result.output) + QStringLiteral("OTP is blank.\n");
     // The area was read, whatever it holds; whether it names a product is the OTP record's own verdict.
     info->type = info->OTP_info.product.type;
     info->valid = true;
@@ -192,7 +194,7 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
         result.exit_code = fw.result.exit_code != 0 ? fw.result.exit_code : exit_code_missing_data;
         result.output += fw.result.output + QStringLiteral("Reading the firmware info block failed.");
         result.errors += fw.result.errors;
-        qInfo().noquote() << result.output;
+        qInfo().noquote() << cut_for_log(result.output);
         return result;
     }
     info->FW_info = fw.block;
@@ -204,7 +206,7 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
         qInfo().noquote() << info->FW_info;
     } else {
         result.output += product_mismatch_text(*info);
-        qInfo().noquote() << result.output;
+        qInfo().noquote() << cut_for_log(result.output);
         info->FW_info.valid = false;
     }
     return result;
@@ -212,30 +214,65 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
 
 int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
 {
-    return run_command(download_FW, with_serial({file}, serial),
-                       progress_reader(TransferProgress::download, on_progress))
-        .exit_code;
+    return write_FW_to_device(file, serial, on_progress, nullptr).run.exit_code;
 }
 
-int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
+bool image_written(CommandResult const& run)
+{
+    if (run.exit_code == 0 && !run.ended_by_tool)
+        return true;
+    for (QString const& line : run.output.split(QRegularExpression(QStringLiteral("[\\r\\n]"))))
+        if (line.trimmed() == QLatin1String("File downloaded successfully"))
+            return true;
+    return false;
+}
+
+WriteResult write_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress,
+                               WriteGuard* guard)
+{
+    WriteResult result;
+    result.run = run_command(download_FW, with_serial({file}, serial),
+                             progress_reader(TransferProgress::download, on_progress), guard);
+    result.written = image_written(result.run);
+    return result;
+}
+
+namespace {
+
+CommandResult run_upload_FW(QString const& file, int length, QString const& serial, ProgressHandler const& on_progress)
 {
     support_misc::ensure_file_is_deleted(file);
     return run_command(upload_FW,
                        with_serial({QStringLiteral("-s"), flash_start_address.arg(length), QStringLiteral("-U"), file},
                                    serial),
-                       progress_reader(TransferProgress::upload, on_progress))
-        .exit_code;
+                       progress_reader(TransferProgress::upload, on_progress));
+}
+
+} // namespace
+
+int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
+{
+    return run_upload_FW(file, length, serial, on_progress).exit_code;
 }
 
 bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
                                ProgressHandler const& on_progress)
 {
+    return verify_FW_on_device(desired_file, uploaded_file, serial, on_progress) == Verification::matches;
+}
+
+Verification verify_FW_on_device(QString desired_file, QString uploaded_file, QString const& serial,
+                                 ProgressHandler const& on_progress)
+{
     const int length = size_of_binary_file(desired_file);
     if (length <= 0)
-        return false;
-    if (upload_FW_from_device(uploaded_file, length, serial, on_progress) != 0)
-        return false;
-    return compare_FW_bin_files(desired_file, uploaded_file);
+        return Verification::differs;
+    const CommandResult upload = run_upload_FW(uploaded_file, length, serial, on_progress);
+    if (upload.ended_by_tool)
+        return Verification::cancelled;
+    if (upload.exit_code != 0)
+        return Verification::differs;
+    return compare_FW_bin_files(desired_file, uploaded_file) ? Verification::matches : Verification::differs;
 }
 
 bool compare_FW_bin_files(QString first, QString second)

@@ -1,6 +1,7 @@
 // One scan for devices: run the listing and turn the parser's verdict into a ScanResult.
 #include "dfu/scan.h"
 
+#include "dfu/child_output.h"
 #include "dfu/command.h"
 #include "dfu/dfu_util_parser.h"
 
@@ -35,13 +36,24 @@ QString other_dfu_device_line(QString const& output)
 
 namespace {
 
-// Logged when it appears or changes, not on every scan.
-void log_problem(DeviceProblem problem)
+// What the scans of this thread logged last: each is logged when it appears or changes,
+// not on every scan.
+struct LoggedDiagnosis {
+    DeviceProblem problem = DeviceProblem::none;
+    QStringList other_devices_complaints;
+};
+
+void log_diagnosis(DeviceProblem problem, QStringList const& other_complaints)
 {
-    thread_local DeviceProblem last_logged = DeviceProblem::none;
-    if (problem != last_logged && !problem_log_text(problem).isEmpty())
+    thread_local LoggedDiagnosis last_logged;
+    if (problem != last_logged.problem && !problem_log_text(problem).isEmpty())
         qInfo().noquote() << problem_log_text(problem);
-    last_logged = problem;
+    last_logged.problem = problem;
+    // Another vendor's device that dfu-util cannot open is none of the user's concern here.
+    if (other_complaints != last_logged.other_devices_complaints)
+        for (QString const& complaint : other_complaints)
+            qDebug().noquote() << "Not our device:" << cut_for_log(complaint);
+    last_logged.other_devices_complaints = other_complaints;
 }
 
 } // namespace
@@ -51,11 +63,13 @@ ScanResult make_scan()
     const CommandResult run = run_command(list, {});
     // dfu-util complains on standard error; a stand-in that prints its complaint with
     // the listing is understood as well.
-    DeviceProblem problem = diagnose_errors(run.errors + QLatin1Char('\n') + run.output);
-    log_problem(problem);
+    const QString said = run.errors + QLatin1Char('\n') + run.output;
+    DeviceProblem problem = diagnose_errors(said);
+    log_diagnosis(problem, other_devices_complaints(said));
     if (run.exit_code != 0) {
         ScanResult failed;
         failed.problem = problem;
+        failed.listing_failed = true;
         return failed;
     }
     ScanResult result = scan_for_devices(run.output);
@@ -70,7 +84,7 @@ ScanResult make_scan()
         // Logged once while the same line keeps coming; scans follow each other quickly.
         thread_local QString last_logged;
         if (!other.isEmpty() && other != last_logged)
-            qInfo() << "Another DFU device is connected:" << other;
+            qInfo() << "Another DFU device is connected:" << cut_for_log(other);
         last_logged = other;
         if (!other.isEmpty())
             result.error = 1;

@@ -35,6 +35,10 @@ extern QTemporaryDir external_dir;
 // The working directory's path, "/", and `name`.
 QString path_of(QString const& name);
 
+// Removes the working directory and its files with async-signal-safe calls only, for a
+// program that must end at once from a signal handler; nothing when there is none.
+void remove_working_directory_now();
+
 bool extract_resources(std::vector<ID> ids, bool strict);
 
 } // namespace Files

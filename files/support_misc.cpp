@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/statvfs.h>
+
 namespace support_misc {
 
 #ifdef DEBUG
@@ -66,6 +68,14 @@ bool mark_file_executable(QString path)
     const QFileDevice::Permissions own = file.permissions()
         & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     return file.setPermissions(own | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+bool on_noexec_mount(QString const& path)
+{
+    struct statvfs info;
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return (info.f_flag & ST_NOEXEC) != 0;
 }
 
 QString maybe_use_file_instead_of_resource(QString name)

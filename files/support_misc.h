@@ -17,6 +17,9 @@ QDebug operator<<(QDebug dbg, Platform p);
 
 void ensure_file_is_deleted(QString path);
 bool mark_file_executable(QString path);
+// True when `path` lies on a file system mounted so that no program may run from it
+// ("noexec"); false when it allows them or cannot be asked.
+bool on_noexec_mount(QString const& path);
 QString maybe_use_file_instead_of_resource(QString name);
 QString load_text_file(QString path);
 QString remove_carriage_returns(QString text, QChar c);

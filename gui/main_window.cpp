@@ -53,6 +53,13 @@ constexpr int reason_y_px = 460;
 constexpr int reason_width_px = 600;
 constexpr int reason_height_px = 21;
 constexpr int reason_font_pt = 9;
+// The notice covers the reason and status lines down to the window's bottom edge, with
+// room for three lines.
+constexpr int notice_x_px = 37;
+constexpr int notice_y_px = 460;
+constexpr int notice_width_px = 600;
+constexpr int notice_height_px = 55;
+const char* const notice_style_sheet = "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; }";
 
 const char* const background_style_sheet =
     "QMainWindow { border-image:url(\"://resources/background.jpg\") 0 0 0 0 stretch stretch; }";
@@ -120,6 +127,8 @@ void MainWindow::setupGeometry()
 
 void MainWindow::enableDownload()
 {
+    if (offering_stopped)
+        return;
     downloadMode = true;
     emit downloadModeChanged();
 }
@@ -132,8 +141,16 @@ void MainWindow::disableDownload()
 
 void MainWindow::toggleDownload()
 {
+    if (offering_stopped)
+        return;
     downloadMode = !downloadMode;
     emit downloadModeChanged();
+}
+
+void MainWindow::stopOffering()
+{
+    disableDownload();
+    offering_stopped = true;
 }
 
 void MainWindow::updateDownloadMode()
@@ -171,13 +188,55 @@ void MainWindow::showReason(QString const& text)
         return;
     reasonLabel->setText(text);
     reasonLabel->setAccessibleName(text);
-    reasonLabel->setVisible(!text.isEmpty());
+    // Beneath a notice the line keeps its text and shows again when the notice goes.
+    reasonLabel->setVisible(!text.isEmpty() && !noticeShown());
+}
+
+void MainWindow::showNotice(QString const& text)
+{
+    if (!noticeLabel)
+        return;
+    noticeLabel->setText(text);
+    // Set only when it changes: each setting is said again.
+    const QString name = tr("Notice: %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (noticeLabel->accessibleName() != name)
+        noticeLabel->setAccessibleName(name);
+    noticeLabel->show();
+    noticeLabel->raise();
+    if (reasonLabel)
+        reasonLabel->hide();
+    if (statusLabel)
+        statusLabel->hide();
+}
+
+void MainWindow::clearNotice()
+{
+    if (!noticeLabel || noticeLabel->isHidden())
+        return;
+    noticeLabel->hide();
+    if (reasonLabel)
+        reasonLabel->setVisible(!reasonLabel->text().isEmpty());
+    if (statusLabel)
+        statusLabel->show();
+}
+
+bool MainWindow::noticeShown() const
+{
+    return noticeLabel && !noticeLabel->isHidden();
 }
 
 void MainWindow::show_screen(ScreenView const& view)
 {
     showStatus(view.status, view.spoken_status);
     showReason(view.reason);
+    if (view.notice.isEmpty()) {
+        clearNotice();
+    } else {
+        showNotice(view.notice);
+        // The button is described by what the window says in the status line's place.
+        if (installButton)
+            installButton->setAccessibleDescription(view.notice.simplified());
+    }
     if (installButton)
         installButton->set_caption(view.button);
     const bool bar_was_shown = progressBar && progressBar->isVisible();
@@ -196,10 +255,14 @@ void MainWindow::show_screen(ScreenView const& view)
     const bool bar_shown = progressBar && view.bar != ScreenView::Bar::Hidden;
     if (installButton)
         installButton->setVisible(!bar_shown);
-    if (view.focus == shown_focus_ && bar_shown == bar_was_shown && focusWidget())
+    const bool notice_was_shown = notice_shown_for_focus_;
+    notice_shown_for_focus_ = noticeShown();
+    if (view.focus == shown_focus_ && bar_shown == bar_was_shown && notice_shown_for_focus_ == notice_was_shown
+        && focusWidget())
         return;
     shown_focus_ = view.focus;
-    QWidget* target = statusLabel;
+    // A notice stands in the status line's place, and takes its focus.
+    QWidget* target = noticeShown() ? noticeLabel : statusLabel;
     if (view.focus == ScreenView::Focus::Button && installButton && installButton->isEnabled())
         target = installButton;
     else if (view.focus == ScreenView::Focus::Bar && bar_shown)
@@ -238,6 +301,7 @@ MainWindow* MainWindow_factory(Settings::Settings const* settings, QWidget* pare
     window->installButton = new InstallButton(window);
     add_labels(settings, window, simulatorInUse);
     add_reason_line(window);
+    add_notice(window);
     window->updateDownloadMode();
     window->progressBar = new ProgressBar(window);
     window->setupGeometry();
@@ -341,6 +405,27 @@ void add_reason_line(MainWindow* window)
                        qRound(reason_height_px * s));
     label->hide();
     window->reasonLabel = label;
+}
+
+void add_notice(MainWindow* window)
+{
+    auto* label = new QLabel(window);
+    label->setObjectName(QStringLiteral("notice"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font = label->font();
+    font.setPointSize(reason_font_pt);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QString::fromLatin1(notice_style_sheet));
+    // Reachable from the keyboard, as the status line it covers.
+    label->setFocusPolicy(Qt::TabFocus);
+    const double s = window->scale;
+    label->setGeometry(qRound(notice_x_px * s), qRound(notice_y_px * s), qRound(notice_width_px * s),
+                       qRound(notice_height_px * s));
+    label->hide();
+    window->noticeLabel = label;
 }
 
 QString translated_layout_text(QString const& text)

@@ -1,4 +1,4 @@
-// A progress bar that fills over a given time and reports when it is full, or follows reported progress.
+// A progress bar that fills over a given time (short of full) and reports when the time is up, or follows reported progress.
 #include "gui/progress_bar.h"
 
 #include <algorithm>
@@ -20,6 +20,18 @@ QProgressBar::chunk {
 )";
 
 constexpr int progress_min_duration_ms = 1;
+
+// Where a reported percentage puts the bar, when the reports took over at
+// `base_percent` while the bar showed `base_value`.
+int shown_value(int percent, int base_value, int base_percent, int minimum, int maximum)
+{
+    if (base_value <= base_percent)
+        return percent;
+    if (base_percent >= maximum)
+        return maximum;
+    const double share = double(percent - base_percent) / double(maximum - base_percent);
+    return std::clamp(base_value + static_cast<int>(share * (maximum - base_value)), minimum, maximum);
+}
 
 } // namespace
 
@@ -72,10 +84,15 @@ void ProgressBar::startAutoProgress()
 
 void ProgressBar::increase()
 {
-    setValue(static_cast<int>(steps * (static_cast<double>(elapsed_ms()) / durationMs)));
+    // Once the work reports its progress, the clock's guess has no say.
+    if (following)
+        return;
+    // The clock only guesses: full is said by the work itself (follow) or by the caller.
+    const int ceiling = maximum() - 1;
+    setValue(std::min(ceiling, static_cast<int>(steps * (static_cast<double>(elapsed_ms()) / durationMs))));
     if (elapsed_ms() > durationMs) {
         timer->stop();
-        setValue(maximum());
+        setValue(ceiling);
         emit finished();
     }
 }
@@ -89,11 +106,12 @@ void ProgressBar::follow(int percent)
     if (!following) {
         following = true;
         timer->stop();
-        setValue(percent);
-        return;
+        follow_base_value_ = value();
+        follow_base_percent_ = percent;
     }
-    if (percent > value())
-        setValue(percent);
+    const int shown = shown_value(percent, follow_base_value_, follow_base_percent_, minimum(), maximum());
+    if (shown > value())
+        setValue(shown);
 }
 
 void ProgressBar::show_full(QString const& caption)

@@ -1,4 +1,4 @@
-// A progress bar that fills over a given time and reports when it is full, or follows reported progress.
+// A progress bar that fills over a given time (short of full) and reports when the time is up, or follows reported progress.
 #pragma once
 
 #include <QElapsedTimer>
@@ -35,8 +35,10 @@ public slots:
     void startAutoProgress(QString format);
     void startAutoProgress();
     void increase();
-    // Shows progress that the work itself reports. The first report of a run replaces the
-    // time-driven guess; later ones never move the bar back.
+    // Shows progress that the work itself reports, 0 to 100. The first report of a run
+    // stops the time-driven guess; the bar never moves back. Where the guess ran ahead of
+    // the first report, the reports still to come fill the rest of the bar, so that it
+    // keeps moving and is full when the work is.
     void follow(int percent);
     // Ends the run full, with its final caption.
     void show_full(QString const& caption);
@@ -53,4 +55,8 @@ private:
     // is what a screen reader says.
     void set_caption(QString const& caption);
     bool running_ = false;
+
+    // What the bar showed, and what the work reported, when the reports took over.
+    int follow_base_value_ = 0;
+    int follow_base_percent_ = 0;
 };

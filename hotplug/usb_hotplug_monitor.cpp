@@ -35,6 +35,26 @@ bool on_emulated_bus()
 {
     return !qEnvironmentVariableIsEmpty("UMOCKDEV_DIR");
 }
+
+// The actions that can change what a listing shows or whether a device can be opened.
+bool is_counted_action(const char* action)
+{
+    return action
+           && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0
+               || std::strcmp(action, "change") == 0);
+}
+
+// Errors of the socket itself: no message will ever come through it again. Every other
+// error is one message's (libudev rejects a short or malformed message with EINVAL, a
+// message from an untrusted sender with EAGAIN, and so on), and the message is gone.
+bool is_socket_error(int error)
+{
+    return error == EBADF || error == ENOTSOCK || error == EFAULT || error == ENOTCONN;
+}
+
+// Messages taken at one wake-up at most; the rest waits for the next one, so that a
+// flood of messages cannot hold the event loop.
+constexpr int max_messages_per_wakeup = 256;
 #endif
 
 } // namespace
@@ -85,24 +105,29 @@ void UsbHotplugMonitor::receive()
 {
 #ifdef VANTREL_HAVE_LIBUDEV
     bool changed = false;
-    // The socket does not block: take everything that is queued.
-    for (;;) {
+    // The socket does not block: take what is queued.
+    for (int taken = 0; taken < max_messages_per_wakeup; ++taken) {
         errno = 0;
         udev_device* device = udev_monitor_receive_device(udev_->monitor);
         if (!device) {
-            if (errno == ENOBUFS) {
+            const int error = errno;
+            if (error == ENOBUFS) {
                 // The socket overflowed and events were lost: a scan finds out what changed.
                 changed = true;
                 continue;
             }
-            if (errno == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            if (error == 0 || error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
                 break;
-            qInfo() << "Hotplug: the udev monitor failed:" << std::strerror(errno);
-            end();
-            return;
+            if (is_socket_error(error)) {
+                qInfo() << "Hotplug: the udev monitor failed:" << std::strerror(error);
+                end();
+                return;
+            }
+            if (skipped_messages_++ == 0)
+                qDebug() << "Hotplug: skipped a message that the udev monitor could not take:" << std::strerror(error);
+            continue;
         }
-        const char* action = udev_device_get_action(device);
-        if (action && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0))
+        if (is_counted_action(udev_device_get_action(device)))
             changed = true;
         udev_device_unref(device);
     }

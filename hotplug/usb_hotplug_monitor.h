@@ -1,4 +1,4 @@
-// UsbHotplugMonitor: tells when a USB device is added or removed, from udev's monitor where one delivers events.
+// UsbHotplugMonitor: tells when a USB device is added, removed or changed, from udev's monitor where one delivers events.
 #pragma once
 
 #include <QObject>
@@ -20,10 +20,16 @@ public:
     // or the program runs on umockdev's emulated bus, whose testbed sends the events.
     bool start();
 
+    // Messages that the monitor could not take and skipped (malformed, or from a sender
+    // udev does not trust); any local process can send one to its socket.
+    quint64 skipped_messages() const { return skipped_messages_; }
+
 signals:
-    // A USB device was added or removed, or events were lost: the devices are worth a look.
+    // A USB device was added, removed or changed (a `change` comes, for example, after
+    // `udevadm trigger` applied a new permission rule), or events were lost: the devices
+    // are worth a look. One signal for all that was queued at once.
     void usb_devices_changed();
-    // The monitor broke down: no more events will come.
+    // The monitor's socket broke down: no more events will come.
     void ended();
 
 private:
@@ -33,4 +39,5 @@ private:
     struct Udev;
     std::unique_ptr<Udev> udev_;
     QSocketNotifier* notifier_ = nullptr;
+    quint64 skipped_messages_ = 0;
 };

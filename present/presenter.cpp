@@ -33,9 +33,11 @@ void Presenter::device_connected(DFU::DeviceInfo const& device)
 {
     model_.flow = Flow::Connected;
     model_.device = device;
-    // The device back after a write is verified for that write.
-    model_.verifying_after_write = model_.write == Write::Written || model_.write == Write::EndedWithError;
-    model_.write = Write::None;
+    // The device back after a write is verified for that write. A failed write is told
+    // until its device goes, which the worker reports on its own.
+    model_.verifying_after_write = model_.write == Write::Written;
+    if (model_.write != Write::Failed)
+        model_.write = Write::None;
     wait_ticks_.stop();
     show();
 }
@@ -89,14 +91,29 @@ void Presenter::differs()
     show();
 }
 
-void Presenter::download_ended(int exit_code)
+void Presenter::write_failed()
+{
+    model_.write = Write::Failed;
+    wait_ticks_.stop();
+    show();
+}
+
+void Presenter::download_ended()
 {
     if (model_.write != Write::Running)
         return;
-    model_.write = exit_code == 0 ? Write::Written : Write::EndedWithError;
+    model_.write = Write::Written;
     model_.waited_s = 0;
     waiting_.start();
     wait_ticks_.start();
+    show();
+}
+
+void Presenter::write_failure_over()
+{
+    if (model_.write != Write::Failed)
+        return;
+    model_.write = Write::None;
     show();
 }
 
@@ -115,6 +132,14 @@ void Presenter::progress(int percent)
 void Presenter::stopping()
 {
     model_.stopping = true;
+    show();
+}
+
+void Presenter::stopped()
+{
+    model_.stopped = true;
+    model_.offered = false;
+    wait_ticks_.stop();
     show();
 }
 

@@ -30,12 +30,16 @@ public slots:
     void verifying();
     void matches();
     void differs();
-    // The worker's reports.
-    void download_ended(int exit_code);
+    // The worker's reports: the download has ended (after write_failed when it did not
+    // write the image); a failed write's device has gone, or the upgrade is clicked again.
+    void write_failed();
+    void download_ended();
+    void write_failure_over();
     void device_problem(int problem);
     void progress(int percent);
-    // The program's own.
+    // The program's own: a stop waits for the download; a stop with no download.
     void stopping();
+    void stopped();
     void cannot_work(QString const& sentence);
 
 private:

@@ -38,6 +38,18 @@ QString refusal(ScreenModel const& model)
     return Words::no_upgrade_for(Words::product_names(model.carried_type));
 }
 
+// A running phase that is over, or cut short: its bar goes, and the focus it had.
+void put_bar_away(ScreenView* view)
+{
+    if (view->bar != ScreenView::Bar::Running)
+        return;
+    view->bar = ScreenView::Bar::Hidden;
+    view->bar_text.clear();
+    view->bar_expected_s = 0.0;
+    if (view->focus == ScreenView::Focus::Bar)
+        view->focus = ScreenView::Focus::Status;
+}
+
 void no_device(ScreenModel const& model, ScreenView* view)
 {
     const QString problem = Words::problem(model.problem);
@@ -45,13 +57,12 @@ void no_device(ScreenModel const& model, ScreenView* view)
         view->status = problem;
         return;
     }
-    if (model.write == Write::Written || model.write == Write::EndedWithError) {
+    if (model.write == Write::Written) {
         if (model.waited_s >= restart_wait_limit_s) {
             view->status = Words::not_back(restart_wait_limit_s);
             return;
         }
-        view->spoken_status = model.write == Write::Written ? Words::waiting_after_write()
-                                                            : Words::waiting_after_write_error();
+        view->spoken_status = Words::waiting_after_write();
         view->status = view->spoken_status + QLatin1Char(' ') + Words::waited(model.waited_s);
         return;
     }
@@ -113,6 +124,19 @@ ScreenView render(ScreenModel const& model)
         view.button = Words::write_again();
         view.focus = ScreenView::Focus::Button;
         break;
+    }
+    if (model.write == Write::Failed) {
+        view.notice = Words::write_failed_notice(!model.stopping && !model.stopped);
+        // The bar of the download that failed goes; what it showed is not true.
+        put_bar_away(&view);
+    }
+    if (model.stopped) {
+        view.status = Words::stopped_looking();
+        view.spoken_status.clear();
+        view.reason.clear();
+        view.focus = ScreenView::Focus::Status;
+        // A phase cut short shows no more; a verified end stays true.
+        put_bar_away(&view);
     }
     return view;
 }

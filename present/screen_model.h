@@ -21,8 +21,10 @@ struct ScreenModel {
         Matches,
         Differs,
     };
-    // What became of the last write, until the device it went to is judged again.
-    enum class Write { None, Running, Written, EndedWithError };
+    // What became of the last write: written, until the device it went to is judged
+    // again; failed (the image not written whole), until that device goes or the upgrade
+    // is clicked again.
+    enum class Write { None, Running, Written, Failed };
 
     Flow flow = Flow::NoDevice;
     // The device the flow took; empty while it has none.
@@ -38,6 +40,8 @@ struct ScreenModel {
     int waited_s = 0;
     // A stop came during the download: the program ends once it is over.
     bool stopping = false;
+    // A stop came with no download running: the tool looks for devices no more.
+    bool stopped = false;
     // Why the tool cannot work at all; empty when it can.
     QString cannot_work;
 

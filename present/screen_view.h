@@ -14,6 +14,9 @@ struct ScreenView {
     QString spoken_status;
     // Why no upgrade is offered, on a line of its own; empty hides the line.
     QString reason;
+    // What must not be missed (a write that failed), in place of the status and reason
+    // lines while it is not empty; line feeds start new lines.
+    QString notice;
     QString button;
     // The bar sits where the button is: while it shows, the button does not.
     Bar bar = Bar::Hidden;
@@ -24,7 +27,8 @@ struct ScreenView {
 
     bool operator==(ScreenView const& other) const
     {
-        return status == other.status && spoken_status == other.spoken_status && reason == other.reason && button == other.button && bar == other.bar
+        return status == other.status && spoken_status == other.spoken_status && reason == other.reason
+               && notice == other.notice && button == other.button && bar == other.bar
                && bar_text == other.bar_text && bar_expected_s == other.bar_expected_s && focus == other.focus;
     }
     bool operator!=(ScreenView const& other) const { return !(*this == other); }

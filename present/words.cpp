@@ -15,6 +15,12 @@ Sentence sentence(char const* source, QStringList const& args = {})
     return s;
 }
 
+// Lines on standard error name the program, as command-line tools do.
+QString on_stderr(QString const& text)
+{
+    return QStringLiteral("vantrel-upgrade-tool: ") + text;
+}
+
 // The catalogue keeps several names of one product on lines of their own.
 QStringList names_of(Device::Type type)
 {
@@ -100,6 +106,9 @@ QString Words::problem(DFU::DeviceProblem problem)
     case DFU::DeviceProblem::several_devices:
         return tr("More than one DFU device is connected.\n"
                   "Disconnect all but the one to upgrade.");
+    case DFU::DeviceProblem::unreadable:
+        return tr("A device is connected but could not be read; trying again…\n"
+                  "If this goes on, disconnect it and connect it again in bootloader mode.");
     case DFU::DeviceProblem::none: break;
     }
     return QString();
@@ -120,12 +129,6 @@ QString Words::waiting_after_write()
 {
     return tr("Firmware written. Waiting for the device to restart for verification — "
               "do not disconnect it.");
-}
-
-QString Words::waiting_after_write_error()
-{
-    return tr("The firmware download reported an error. Waiting for the device to restart "
-              "so that it can be checked — do not disconnect it.");
 }
 
 QString Words::waited(int seconds)
@@ -174,6 +177,23 @@ QString Words::write_again()
     return tr("4. Click here to write again");
 }
 
+QString Words::write_failed_notice(bool tool_goes_on)
+{
+    // One paragraph, wrapped where the width ends: two lines of their own would not leave
+    // the longer translations room in the three lines the notice has.
+    return tr("The firmware was not written. The device will not start normally until an upgrade succeeds.")
+           + QLatin1Char(' ')
+           + (tool_goes_on ? tr("It stays in its bootloader: keep it connected, or reconnect it while pressing "
+                                "\"Settings\", and click again.")
+                           : tr("It stays in its bootloader. The tool has stopped: close it, start it again and "
+                                "upgrade the device."));
+}
+
+QString Words::stopped_looking()
+{
+    return tr("The tool has stopped looking for devices. Close the window to quit.");
+}
+
 QString Words::bar_downloading()
 {
     return tr("Upgrading firmware");
@@ -213,6 +233,65 @@ Sentence Words::simulator_does_not_run()
 Sentence Words::dfu_util_does_not_run()
 {
     return sentence(QT_TR_NOOP("The tool cannot work: the dfu-util it carries does not run on this computer."));
+}
+
+Sentence Words::noexec_working_directory(QString const& program)
+{
+    return sentence(QT_TR_NOOP("The tool cannot work: its temporary folder does not allow running programs (noexec).\n"
+                               "Start it with TMPDIR set to a folder that does, e.g. TMPDIR=$HOME/.cache %1"),
+                    {program});
+}
+
+Sentence Words::already_running(qint64 pid)
+{
+    return sentence(QT_TR_NOOP("The upgrade tool is already running (process %1): use its window.\n"
+                               "This one does not look for devices; close it."),
+                    {QString::number(pid)});
+}
+
+QString Words::abort_question_title()
+{
+    return tr("Abort the firmware download?");
+}
+
+QString Words::abort_question_text()
+{
+    return tr("The firmware is still being written. If you abort now, the device will not start normally until an "
+              "upgrade succeeds; it stays in its bootloader, and a later upgrade repairs it.\n\n"
+              "Abort the download and quit?");
+}
+
+QString Words::abort_button()
+{
+    return tr("&Abort the download");
+}
+
+QString Words::keep_writing_button()
+{
+    return tr("&Keep writing");
+}
+
+QString Words::stderr_write_failed()
+{
+    return on_stderr(tr("the firmware was not written; the device will not start normally until an upgrade "
+                        "succeeds."));
+}
+
+QString Words::stderr_download_aborted()
+{
+    return on_stderr(tr("the firmware download was aborted; the device will not start normally until an upgrade "
+                        "succeeds."));
+}
+
+QString Words::stderr_third_interrupt()
+{
+    return on_stderr(tr("third interrupt within 5 s: ending the firmware download now; the device will not start "
+                        "normally until an upgrade succeeds."));
+}
+
+QString Words::stderr_already_running(qint64 pid)
+{
+    return on_stderr(tr("the tool is already running (process %1); this one does not look for devices.").arg(pid));
 }
 
 QString Words::log_hint(QString const& command)

@@ -39,8 +39,7 @@ public:
     static QString writing(QString const& revision, QString const& product);
     static QString finishing_download();
     static QString waiting_after_write();
-    static QString waiting_after_write_error();
-    // How long the window has waited so far, after one of the two above.
+    // How long the window has waited so far, after the above.
     static QString waited(int seconds);
     static QString not_back(int limit_s);
     static QString verifying_after_write(QString const& product);
@@ -51,6 +50,12 @@ public:
 
     static QString write_again();
 
+    // After a write that failed, in place of the reason and status lines; `tool_goes_on`:
+    // the tool still looks for the device (else it has stopped, and must be started again).
+    static QString write_failed_notice(bool tool_goes_on);
+    // After Q or Escape with no download: nothing is polled any more.
+    static QString stopped_looking();
+
     static QString bar_downloading();
     static QString bar_verifying();
     static QString bar_done();
@@ -60,6 +65,24 @@ public:
     static Sentence cannot_unpack(QString const& dir);
     static Sentence simulator_does_not_run();
     static Sentence dfu_util_does_not_run();
+    // The working directory lies in a temporary folder mounted noexec, where the carried
+    // dfu-util cannot run; `program` is the tool's name, for the example of the fix.
+    static Sentence noexec_working_directory(QString const& program);
+    // A second instance of the tool, while process `pid` runs the first.
+    static Sentence already_running(qint64 pid);
+
+    // The question asked at a second stop request during a download.
+    static QString abort_question_title();
+    static QString abort_question_text();
+    static QString abort_button();
+    static QString keep_writing_button();
+
+    // Lines on standard error: a program that ends leaving a device without firmware, and
+    // a second instance.
+    static QString stderr_write_failed();
+    static QString stderr_download_aborted();
+    static QString stderr_third_interrupt();
+    static QString stderr_already_running(qint64 pid);
 
     static QString log_hint(QString const& command);
 };

@@ -56,7 +56,8 @@ readonly configurations=(
 readonly modifiers=(
     "serial=HEX:the device's serial number"
     "read-back=short|empty:a read of flash longer than 2048 bytes returns one byte less, or nothing (exit 0)"
-    "listing=hang:every listing hangs until it is killed (five minutes at most)"
+    "listing=hang|fail:every listing hangs until it is killed (five minutes at most), or fails (exit 74) without listing anything"
+    "download=hang|wait:after the erase a download prints nothing more and hangs until it is killed (five minutes at most), or waits, silent, until the file download-go appears in the state folder (which it then removes)"
     "open=denied|busy:dfu-util cannot open the devices: no permission (LIBUSB_ERROR_ACCESS) or another program holds them (LIBUSB_ERROR_BUSY); they are not listed"
 )
 readonly default_configuration=older-revision
@@ -222,8 +223,12 @@ apply_modifier() { # config_dir KEY=VALUE
         save_device "$dir"
         ;;
     listing)
-        [[ $value == hang ]] || return 1
-        printf 'hang\n' >"$1/listing"
+        [[ $value =~ ^(hang|fail)$ ]] || return 1
+        printf '%s\n' "$value" >"$1/listing"
+        ;;
+    download)
+        [[ $value =~ ^(hang|wait)$ ]] || return 1
+        printf '%s\n' "$value" >"$1/download"
         ;;
     open)
         [[ $value =~ ^(denied|busy)$ ]] || return 1
@@ -363,6 +368,10 @@ shown_device() {
 cmd_list() {
     local dir alt index=0 shown listed=()
     banner
+    if [[ $(cat "$state_root/current/listing" 2>/dev/null) == fail ]]; then
+        note "list fails"
+        fail $EX_IOERR "unable to initialize libusb: LIBUSB_ERROR_OTHER"
+    fi
     if [[ -f $state_root/current/listing ]]; then
         note "list hangs pid=$$"
         exec 9>&- # others may change the devices meanwhile
@@ -526,6 +535,27 @@ cmd_download() {
     note erased "$serial"
     progress "Erase   " "$size" $erase_total_ms
     printf 'Erase    done.\n'
+    if [[ -f $state_root/current/download ]]; then
+        case $(<"$state_root/current/download") in
+        hang)
+            note "download hangs pid=$$"
+            exec 9>&- # others may change the devices meanwhile
+            # Bounded, so that a run nobody ends does not outlive its test for long.
+            sleep 300
+            exit $EX_IOERR
+            ;;
+        wait)
+            note "download waits pid=$$"
+            local waited=0
+            until [[ -e $state_root/download-go ]]; do
+                # Bounded like the hang: five minutes in steps of 50 ms.
+                ((waited++ < 6000)) || exit $EX_IOERR
+                sleep 0.05
+            done
+            rm -f "$state_root/download-go"
+            ;;
+        esac
+    fi
     if [[ $download_fault == write-error ]]; then
         note write-failed "$serial"
         progress_line Download "$size" 0

@@ -28,21 +28,22 @@ void ScanPacing::note_event()
     unannounced_since_ms_ = -1;
 }
 
-int ScanPacing::pause_ms(int cadence_ms) const
+int ScanPacing::pause_ms(int cadence_ms, Wait wait, int safety_net_ms) const
 {
-    return using_events_ ? std::max(cadence_ms, safety_net_pause_ms) : cadence_ms;
+    if (!using_events_ || wait == Wait::retry || scan_due_)
+        return cadence_ms;
+    return std::max(cadence_ms, safety_net_ms);
 }
 
 void ScanPacing::scan_started()
 {
     scan_due_ = false;
-    events_at_previous_start_ = events_at_this_start_;
     events_at_this_start_ = events_;
 }
 
-bool ScanPacing::scan_finished(QStringList const& serials, qint64 now_ms)
+bool ScanPacing::scan_finished(QStringList const& serials, bool listing_failed, qint64 now_ms)
 {
-    if (!using_events_)
+    if (!using_events_ || listing_failed)
         return false;
     if (unannounced_since_ms_ >= 0 && now_ms - unannounced_since_ms_ >= late_event_grace_ms) {
         stop_using_events();
@@ -54,5 +55,6 @@ bool ScanPacing::scan_finished(QStringList const& serials, qint64 now_ms)
         unannounced_since_ms_ = now_ms;
     have_previous_ = true;
     previous_serials_ = serials;
+    events_at_previous_start_ = events_at_this_start_;
     return false;
 }

@@ -4,11 +4,16 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Without hotplug events the worker polls at its fixed pauses. While events arrive, an
-// event makes a scan due at once and the pauses grow to a safety-net poll. A scan that
-// sees the devices change although no event came since the scan before it began means
-// that events are being missed; if no event turns up within a grace time to announce it
-// late, events are not relied on any more and the fixed pauses come back for good.
+// Without hotplug events the worker polls at its fixed pauses. While events arrive, the
+// pause that only waits for a device to be plugged grows to a safety-net poll, and an
+// event ends it, but never before the fixed pause is over: a storm of events (a flapping
+// hub) costs no more scans than the fixed pauses would, plus the one after its last
+// event. Pauses that wait for something else than a plug (a retry) keep the fixed pause.
+//
+// A scan that sees the devices change although no event came since the scan before it
+// began means that events are being missed; if no event turns up within a grace time to
+// announce it late, events are not relied on any more and the fixed pauses come back for
+// good. A listing that failed shows no devices and takes no part in that judgement.
 //
 // Not thread-safe: the worker guards it with its own mutex.
 class ScanPacing {
@@ -19,28 +24,41 @@ public:
     // before it tells, while the listing already shows the device).
     static constexpr qint64 late_event_grace_ms = 2000;
 
+    // What a pause waits for.
+    enum class Wait {
+        // Nothing is wrong and nothing changed: the next change is a plug, which a hotplug
+        // event announces.
+        plug,
+        // A retry: after a failed listing, read or download, or a device that is there
+        // but busy or unreadable. No event announces when it is worth trying again.
+        retry,
+    };
+
     // Hotplug events will be delivered from now on.
     void use_events();
     // No more events will come; true if they were relied on until now.
     bool stop_using_events();
     bool using_events() const { return using_events_; }
 
-    // A USB device came or went: a scan is due.
+    // A USB device came, went or changed: a scan is due once the fixed pause is over.
     void note_event();
     bool scan_due() const { return scan_due_; }
 
-    // The pause before the next scan: `cadence_ms` without events, the safety net with them.
-    int pause_ms(int cadence_ms) const;
+    // How long the pause before the next scan lasts, counted from its start; asked again
+    // whenever an event comes during it. `cadence_ms` is the fixed pause.
+    int pause_ms(int cadence_ms, Wait wait, int safety_net_ms = safety_net_pause_ms) const;
 
     void scan_started();
-    // `serials` are the devices that the scan listed. True when this scan shows that
-    // events are being missed: from then on the fixed pauses apply.
-    bool scan_finished(QStringList const& serials, qint64 now_ms);
+    // `serials` are the devices that the scan listed; `listing_failed` when the listing
+    // itself failed. True when this scan shows that events are being missed: from then on
+    // the fixed pauses apply.
+    bool scan_finished(QStringList const& serials, bool listing_failed, qint64 now_ms);
 
 private:
     bool using_events_ = false;
     bool scan_due_ = false;
     quint64 events_ = 0;
+    // Events counted when the last listing that did not fail began, and when this one began.
     quint64 events_at_previous_start_ = 0;
     quint64 events_at_this_start_ = 0;
     bool have_previous_ = false;

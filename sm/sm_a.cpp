@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -95,19 +96,41 @@ bool SM_A::download_running()
     return downloading;
 }
 
-bool SM_A::begin_download()
+bool SM_A::force_end_download()
 {
     QMutexLocker lock(&mutex);
-    if (stopping)
+    if (!downloading)
         return false;
-    downloading = true;
+    write_guard.request_end();
     return true;
 }
 
-void SM_A::end_download()
+bool SM_A::write_failure_outstanding()
+{
+    QMutexLocker lock(&mutex);
+    return failure_outstanding;
+}
+
+bool SM_A::begin_download()
+{
+    {
+        QMutexLocker lock(&mutex);
+        if (stopping)
+            return false;
+        write_guard.rearm();
+        downloading = true;
+        failure_outstanding = false;
+    }
+    // This write decides anew what the device holds.
+    failed_write_serial.clear();
+    return true;
+}
+
+void SM_A::end_download(bool written)
 {
     QMutexLocker lock(&mutex);
     downloading = false;
+    failure_outstanding = !written;
 }
 
 bool SM_A::is_stopping()
@@ -125,8 +148,11 @@ void SM_A::use_hotplug_events()
 void SM_A::hotplug_event()
 {
     QMutexLocker lock(&mutex);
+    // Events that come while a scan is already due change nothing: in a storm the
+    // worker is woken once per scan, not once per event.
+    const bool was_due = pacing.scan_due();
     pacing.note_event();
-    if (pacing.scan_due())
+    if (!was_due && pacing.scan_due())
         wake_up.wakeAll();
 }
 
@@ -142,16 +168,18 @@ void SM_A::hotplug_events_ended()
         qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
 }
 
-bool SM_A::pause_unless_stopping(int cadence_ms, Wake wake)
+bool SM_A::pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wake)
 {
     QElapsedTimer paused;
     paused.start();
     QMutexLocker lock(&mutex);
-    while (!stopping && !pacing.scan_due() && !(wake == Wake::ForScanOrCommand && command != None)) {
-        // Asked again after every wake-up: events that end bring the fixed pause back.
-        const qint64 left_ms = pacing.pause_ms(cadence_ms) - paused.elapsed();
-        if (left_ms <= 0 || !wake_up.wait(&mutex, QDeadlineTimer(left_ms)))
+    while (!stopping && !(wake == Wake::ForScanOrCommand && command != None)) {
+        // Asked again after every wake-up: an event shortens a wait for a plug, and events
+        // that end bring the fixed pause back.
+        const qint64 left_ms = pacing.pause_ms(cadence_ms, wait, safety_net_pause_ms) - paused.elapsed();
+        if (left_ms <= 0)
             break;
+        wake_up.wait(&mutex, QDeadlineTimer(left_ms));
     }
     return !stopping;
 }
@@ -170,7 +198,7 @@ DFU::ScanResult SM_A::run_scan()
     {
         QMutexLocker lock(&mutex);
         // A monotonic clock: a change of the wall clock must not look like a late event.
-        events_missed = pacing.scan_finished(serials, QDeadlineTimer::current().deadline());
+        events_missed = pacing.scan_finished(serials, result.listing_failed, QDeadlineTimer::current().deadline());
     }
     if (events_missed)
         qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
@@ -192,8 +220,9 @@ void SM_A::report_discarded(Command discarded, char const* reason)
         return;
     qDebug().noquote() << "SM_A: Discarding command" << discarded << reason;
     // The flow waits for the outcome of every verification it asked for: one that
-    // cannot be carried out has failed.
-    if (discarded == UploadVerify)
+    // cannot be carried out has failed. Once stopping, nothing waits, and nothing was
+    // found to differ.
+    if (discarded == UploadVerify && !is_stopping())
         emit sig_FwUploadedDiffers();
 }
 
@@ -209,11 +238,35 @@ SM_A::Command SM_A::take_command(bool* for_current_connection)
 DFU::ScanResult SM_A::scan()
 {
     const DFU::ScanResult result = run_scan();
+    follow_failed_write(result);
     // A listed device is not yet known to be usable: another program may hold it, which
     // only its read shows. The read's outcome settles it (step A2).
     if (result.devices.isEmpty() || result.problem != DFU::DeviceProblem::none)
         report_problem(result.problem);
     return result;
+}
+
+void SM_A::follow_failed_write(DFU::ScanResult const& listed)
+{
+    // A listing that failed says nothing about which devices are there.
+    if (failed_write_serial.isEmpty() || listed.listing_failed)
+        return;
+    const bool there = std::any_of(listed.devices.begin(), listed.devices.end(), [this](DFU::DeviceItem const& d) {
+        return d.serial == failed_write_serial;
+    });
+    if (there) {
+        failed_write_device_listed = true;
+        return;
+    }
+    // Gone after it was seen, or another device in its place.
+    if (failed_write_device_listed || !listed.devices.isEmpty()) {
+        failed_write_serial.clear();
+        {
+            QMutexLocker lock(&mutex);
+            failure_outstanding = false;
+        }
+        emit sig_FwWriteFailureOver();
+    }
 }
 
 void SM_A::report_problem(DFU::DeviceProblem problem)
@@ -257,8 +310,10 @@ SM_A::Step SM_A::step_A1()
         return Step::End;
     device_info = DFU::DeviceInfo();
     emit sig_NoDevConn();
+    const ScanPacing::Wait wait = rescan_wait;
+    rescan_wait = ScanPacing::Wait::plug;
     if (first_pass_done.exchange(true)) {
-        if (!pause_unless_stopping(rescan_delay_ms))
+        if (!pause_unless_stopping(rescan_delay_ms, wait))
             return Step::End;
     }
     return Step::A2;
@@ -269,8 +324,13 @@ SM_A::Step SM_A::step_A2()
     emit sig_A2_entered();
     emit sig_scanning();
     const DFU::ScanResult listed = scan();
-    if (!is_single_device(listed))
+    if (!is_single_device(listed)) {
+        // A listing that failed, or a device that is there but cannot be used, is no
+        // question of plugging: it is tried again at the fixed pause.
+        if (listed.listing_failed || listed.problem != DFU::DeviceProblem::none)
+            rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
+    }
     const DFU::DeviceItem device = listed.devices.first();
     if (device.serial == current_serial)
         return Step::A4;
@@ -287,8 +347,11 @@ SM_A::Step SM_A::step_A2()
     const DFU::CommandResult result = DFU::read_device_info(&device, &device_info, service_build);
     if (result.exit_code != 0) {
         // A device that another program holds is listed, but its interface cannot be
-        // claimed. The scan logs what it finds; this is found here.
-        const DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
+        // claimed. The scan logs what it finds; this is found here. A read that failed
+        // for another reason is told as well: the device is there, and it is read again.
+        DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
+        if (problem == DFU::DeviceProblem::none)
+            problem = DFU::DeviceProblem::unreadable;
         if (problem != reported_problem && !DFU::problem_log_text(problem).isEmpty())
             qInfo().noquote() << DFU::problem_log_text(problem);
         report_problem(problem);
@@ -311,7 +374,7 @@ SM_A::Step SM_A::step_A4()
     if (is_stopping())
         return Step::End;
     // A stop during the pause ends the loop at once: no command is started after it.
-    if (!pause_unless_stopping(poll_interval_ms, Wake::ForScanOrCommand))
+    if (!pause_unless_stopping(poll_interval_ms, ScanPacing::Wait::plug, Wake::ForScanOrCommand))
         return Step::End;
     bool for_current_connection = false;
     const Command taken = take_command(&for_current_connection);
@@ -321,6 +384,7 @@ SM_A::Step SM_A::step_A4()
         // The flow gave it for a device it had not yet seen go: start this device's
         // connection afresh, so that the flow is told about it again.
         report_discarded(taken, "meant for an earlier connection");
+        rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
     return taken == Download ? Step::A5 : Step::A6;
@@ -340,14 +404,26 @@ SM_A::Step SM_A::step_A5()
             return Step::End;
         }
         qInfo() << "SM_A: Download not started: the device it was offered to is no longer the one connected";
+        rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
     emit sig_FwDownloading();
-    const int exit_code =
-        DFU::download_FW_to_device(bin_file, current_serial, [this](int percent) { emit sig_progress(percent); });
-    end_download();
-    emit sig_FwDownloadResult(exit_code);
+    const DFU::WriteResult result = DFU::write_FW_to_device(
+        bin_file, current_serial, [this](int percent) { emit sig_progress(percent); }, &write_guard);
+    end_download(result.written);
+    if (!result.written) {
+        failed_write_serial = current_serial;
+        failed_write_device_listed = false;
+        qInfo() << "SM_A: The firmware was not written: the device will not start normally until an upgrade "
+                   "succeeds; it stays in its bootloader";
+        emit sig_FwWriteFailed();
+    } else if (is_stopping()) {
+        qInfo() << "SM_A: The firmware image was written, but not verified: the program ends before reading it back";
+    }
     emit sig_FwDownloaded();
+    // The device comes back by itself after a good write, or stays in its bootloader after
+    // a failed one: either way it is looked for at the fixed pause.
+    rescan_wait = ScanPacing::Wait::retry;
     return Step::A0;
 }
 
@@ -355,13 +431,20 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    if (DFU::upload_and_compare_FW_bin(bin_file, uploaded_file, current_serial,
-                                       [this](int percent) { emit sig_progress(percent); })) {
+    switch (DFU::verify_FW_on_device(bin_file, uploaded_file, current_serial,
+                                     [this](int percent) { emit sig_progress(percent); })) {
+    case DFU::Verification::matches:
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
-    } else {
+        break;
+    case DFU::Verification::differs:
         qDebug() << "Uploaded FW does not match";
         emit sig_FwUploadedDiffers();
+        break;
+    case DFU::Verification::cancelled:
+        // Cut short by a stop: nothing is known about the device, and nobody waits.
+        qInfo() << "SM_A: Read-back cancelled: a stop was requested; the device was not verified";
+        return Step::End;
     }
     return Step::A2;
 }
@@ -370,18 +453,13 @@ SM_A::Step SM_A::step_A7()
 {
     emit sig_A7_entered();
     emit sig_scanning();
-    // Waits for the device whose read failed to go away; a stop request ends the wait.
-    // A device that another program held is read again: it becomes usable by itself
-    // once that program lets go.
-    for (;;) {
-        if (!pause_unless_stopping(poll_interval_ms))
-            return Step::End;
-        if (reported_problem != DFU::DeviceProblem::none)
-            return Step::A0;
-        const DFU::ScanResult listed = scan();
-        if (!is_single_device(listed) || listed.devices.first().serial != current_serial)
-            return Step::A0;
-    }
+    // The device whose read failed is read again after the fixed pauses, as a new device:
+    // a device that another program held becomes usable once that program lets go, and
+    // one that could not be read may answer the next time. A stop request ends the wait.
+    if (!pause_unless_stopping(poll_interval_ms, ScanPacing::Wait::retry))
+        return Step::End;
+    rescan_wait = ScanPacing::Wait::retry;
+    return Step::A0;
 }
 
 void SM_A::enable_debug_output()
@@ -400,6 +478,8 @@ void SM_A::enable_debug_output()
     connect(this, &SM_A::sig_DevConn, trace(QStringLiteral("DevConn"), 0));
     connect(this, &SM_A::sig_FwDownloading, trace(QStringLiteral("FwDownloading"), 0));
     connect(this, &SM_A::sig_FwDownloaded, trace(QStringLiteral("FwDownloaded"), 0));
+    connect(this, &SM_A::sig_FwWriteFailed, trace(QStringLiteral("FwWriteFailed"), 0));
+    connect(this, &SM_A::sig_FwWriteFailureOver, trace(QStringLiteral("FwWriteFailureOver"), 0));
     connect(this, &SM_A::sig_FwUploading, trace(QStringLiteral("FwUploading"), 0));
     connect(this, &SM_A::sig_FwUploadedDiffers, trace(QStringLiteral("FwUploadedDiffers"), 0));
     connect(this, &SM_A::sig_FwUploadedMatches, trace(QStringLiteral("FwUploadedMatches"), 0));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dfu/device_info.h"
+#include "dfu/writing_child.h"
 #include "sm/device_info_metatype.h"
 #include "sm/scan_pacing.h"
 
@@ -36,12 +37,22 @@ public:
     bool is_stopping();
     // Whether the worker is writing firmware to a device: the one answer to that question.
     bool download_running();
+    // Ends the running download at once, leaving the device without working firmware;
+    // false when none runs. Only for a user who insists.
+    bool force_end_download();
+    // Whether the last download failed, and neither has its device gone since nor has
+    // another download started: the device may be left without working firmware. Set in
+    // the same step that ends the download, so a stop request sees one or the other.
+    bool write_failure_outstanding();
+    // A download that prints nothing for this long is ended (set before the thread starts).
+    void set_download_silence_limit_ms(int ms) { write_guard.set_silence_limit_ms(ms); }
 
     void enable_debug_output();
 
-    // Hotplug: once told that USB add/remove events will be delivered, the worker scans at
-    // each event and otherwise pauses only for a safety-net poll; without them, or once
-    // they are found missing, it keeps its fixed pauses. Callable from any thread.
+    // Hotplug: once told that USB add/remove/change events will be delivered, the worker
+    // waits for a plug with a safety-net poll, which an event ends once the fixed pause is
+    // over; retries keep the fixed pauses. Without events, or once they are found missing,
+    // it keeps its fixed pauses throughout. Callable from any thread.
     void use_hotplug_events();
     void hotplug_event();
     void hotplug_events_ended();
@@ -54,6 +65,8 @@ public:
     Command command = None;
     int rescan_delay_ms = 200;
     int poll_interval_ms = 200;
+    // Longest wait for a plug while hotplug events are relied on (set before the thread starts).
+    int safety_net_pause_ms = ScanPacing::safety_net_pause_ms;
     bool stopping = false;
     QMutex mutex;
     // A service build may upgrade a device with a blank OTP area (set before the thread starts).
@@ -76,10 +89,13 @@ signals:
     // A device is there but cannot be used (a DFU::DeviceProblem, as int); emitted when
     // that changes, with DFU::DeviceProblem::none once it is over.
     void sig_DeviceProblem(int problem);
-    // The download's dfu-util run has ended with this exit code (0: written), just
-    // before sig_FwDownloaded.
-    void sig_FwDownloadResult(int exit_code);
     void sig_FwDownloaded();
+    // The download that just ended did not write the whole image (it failed, fell silent
+    // or was ended): the device will not start normally until an upgrade succeeds.
+    // Emitted before sig_FwDownloaded.
+    void sig_FwWriteFailed();
+    // The device of that failed write has gone (or another took its place).
+    void sig_FwWriteFailureOver();
     void sig_FwUploading();
     void sig_FwUploadedDiffers();
     void sig_FwUploadedMatches();
@@ -109,10 +125,11 @@ private:
     DFU::ScanResult scan();
     void report_problem(DFU::DeviceProblem problem);
     enum class Wake { ForScan, ForScanOrCommand };
-    // Sleeps up to `cadence_ms` (longer while hotplug events are relied on), or less when
-    // a stop is requested, a hotplug event makes a scan due or, with ForScanOrCommand, a
-    // command is pending; false when stopping.
-    bool pause_unless_stopping(int cadence_ms, Wake wake = Wake::ForScan);
+    // Sleeps for the pause that the pacing asks for `cadence_ms` and what the pause waits
+    // for (longer while hotplug events are relied on and it waits for a plug), ending at
+    // once when a stop is requested or, with ForScanOrCommand, a command is pending;
+    // false when stopping.
+    bool pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wake = Wake::ForScan);
     // One listing, with the hotplug bookkeeping around it.
     DFU::ScanResult run_scan();
     // Ends the current connection and drops its pending command, which it returns.
@@ -123,16 +140,27 @@ private:
     Command take_command(bool* for_current_connection);
     // Marks the download as running unless a stop came first; false: do not write.
     bool begin_download();
-    void end_download();
+    void end_download(bool written);
+    // Follows the device of a failed write in every listing until it has gone.
+    void follow_failed_write(DFU::ScanResult const& listed);
 
     // Guarded by `mutex`, like `command` and `stopping`.
     QWaitCondition wake_up;
     quint64 command_connection = 0;
     quint64 current_connection = 0;
     bool downloading = false;
+    bool failure_outstanding = false;
     ScanPacing pacing;
+    // Ends a download that falls silent, or that the user insists on ending.
+    DFU::WriteGuard write_guard;
 
     // Only the worker thread touches these.
     quint64 last_connection_number = 0;
     DFU::DeviceProblem reported_problem = DFU::DeviceProblem::none;
+    // What the pause of the next A1 waits for, set by the step that leads to A0.
+    ScanPacing::Wait rescan_wait = ScanPacing::Wait::plug;
+    // The device whose write failed last, until it goes; and whether a listing has shown
+    // it since (one that vanished mid-write is told about until it is back and gone again).
+    QString failed_write_serial;
+    bool failed_write_device_listed = false;
 };

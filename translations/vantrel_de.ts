@@ -123,6 +123,10 @@ um Ihr Produkt zu aktualisieren.</translation>
         <source>Status: %1</source>
         <translation>Status: %1</translation>
     </message>
+    <message>
+        <source>Notice: %1</source>
+        <translation>Hinweis: %1</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBar</name>
@@ -268,12 +272,78 @@ Klicken Sie auf die Schaltfläche, um sie erneut zu schreiben.</translation>
         <translation>Firmware geschrieben. Warten auf den Neustart des Geräts zur Prüfung – trennen Sie es nicht.</translation>
     </message>
     <message>
-        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it.</source>
-        <translation>Beim Schreiben der Firmware wurde ein Fehler gemeldet. Warten auf den Neustart des Geräts zur Prüfung – trennen Sie es nicht.</translation>
-    </message>
-    <message>
         <source>(%1 s)</source>
         <translation>(%1 s)</translation>
+    </message>
+    <message>
+        <source>A device is connected but could not be read; trying again…
+If this goes on, disconnect it and connect it again in bootloader mode.</source>
+        <translation>Ein Gerät ist angeschlossen, konnte aber nicht gelesen werden; neuer Versuch…
+Wenn das anhält, trennen Sie es und schließen Sie es im Bootloader-Modus wieder an.</translation>
+    </message>
+    <message>
+        <source>The firmware was not written. The device will not start normally until an upgrade succeeds.</source>
+        <translation>Die Firmware wurde nicht geschrieben. Das Gerät startet erst wieder normal, wenn eine Aktualisierung gelingt.</translation>
+    </message>
+    <message>
+        <source>It stays in its bootloader: keep it connected, or reconnect it while pressing &quot;Settings&quot;, and click again.</source>
+        <translation>Es bleibt im Bootloader: Lassen Sie es angeschlossen oder schließen Sie es mit gedrückter „Settings“-Taste wieder an, und klicken Sie erneut.</translation>
+    </message>
+    <message>
+        <source>It stays in its bootloader. The tool has stopped: close it, start it again and upgrade the device.</source>
+        <translation>Es bleibt im Bootloader. Das Programm hat angehalten: Schließen Sie es, starten Sie es neu und aktualisieren Sie das Gerät.</translation>
+    </message>
+    <message>
+        <source>The tool has stopped looking for devices. Close the window to quit.</source>
+        <translation>Das Programm sucht nicht mehr nach Geräten. Schließen Sie das Fenster, um es zu beenden.</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: its temporary folder does not allow running programs (noexec).
+Start it with TMPDIR set to a folder that does, e.g. TMPDIR=$HOME/.cache %1</source>
+        <translation>Das Programm kann nicht arbeiten: Sein temporärer Ordner verbietet das Ausführen (noexec).
+Starten Sie es mit einem anderen TMPDIR, z. B. TMPDIR=$HOME/.cache %1</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running (process %1): use its window.
+This one does not look for devices; close it.</source>
+        <translation>Das Aktualisierungsprogramm läuft bereits (Prozess %1): Verwenden Sie dessen Fenster.
+Dieses sucht nicht nach Geräten; schließen Sie es.</translation>
+    </message>
+    <message>
+        <source>Abort the firmware download?</source>
+        <translation>Das Schreiben der Firmware abbrechen?</translation>
+    </message>
+    <message>
+        <source>The firmware is still being written. If you abort now, the device will not start normally until an upgrade succeeds; it stays in its bootloader, and a later upgrade repairs it.
+
+Abort the download and quit?</source>
+        <translation>Die Firmware wird noch geschrieben. Wenn Sie jetzt abbrechen, startet das Gerät erst wieder normal, wenn eine Aktualisierung gelingt; es bleibt im Bootloader, und eine spätere Aktualisierung repariert es.
+
+Schreiben abbrechen und beenden?</translation>
+    </message>
+    <message>
+        <source>&amp;Abort the download</source>
+        <translation>Schreiben &amp;abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep writing</source>
+        <translation>&amp;Weiter schreiben</translation>
+    </message>
+    <message>
+        <source>the firmware was not written; the device will not start normally until an upgrade succeeds.</source>
+        <translation>die Firmware wurde nicht geschrieben; das Gerät startet erst wieder normal, wenn eine Aktualisierung gelingt.</translation>
+    </message>
+    <message>
+        <source>the firmware download was aborted; the device will not start normally until an upgrade succeeds.</source>
+        <translation>das Schreiben der Firmware wurde abgebrochen; das Gerät startet erst wieder normal, wenn eine Aktualisierung gelingt.</translation>
+    </message>
+    <message>
+        <source>third interrupt within 5 s: ending the firmware download now; the device will not start normally until an upgrade succeeds.</source>
+        <translation>dritte Unterbrechung innerhalb von 5 s: Das Schreiben der Firmware wird jetzt beendet; das Gerät startet erst wieder normal, wenn eine Aktualisierung gelingt.</translation>
+    </message>
+    <message>
+        <source>the tool is already running (process %1); this one does not look for devices.</source>
+        <translation>das Programm läuft bereits (Prozess %1); dieses sucht nicht nach Geräten.</translation>
     </message>
 </context>
 </TS>

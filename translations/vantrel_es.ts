@@ -123,6 +123,10 @@ para actualizar su producto.</translation>
         <source>Status: %1</source>
         <translation>Estado: %1</translation>
     </message>
+    <message>
+        <source>Notice: %1</source>
+        <translation>Aviso: %1</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBar</name>
@@ -268,12 +272,78 @@ Haga clic en el botón para escribirlo de nuevo.</translation>
         <translation>Firmware escrito. Esperando a que el dispositivo se reinicie para verificarlo; no lo desconecte.</translation>
     </message>
     <message>
-        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it.</source>
-        <translation>La escritura del firmware notificó un error. Esperando a que el dispositivo se reinicie para comprobarlo; no lo desconecte.</translation>
-    </message>
-    <message>
         <source>(%1 s)</source>
         <translation>(%1 s)</translation>
+    </message>
+    <message>
+        <source>A device is connected but could not be read; trying again…
+If this goes on, disconnect it and connect it again in bootloader mode.</source>
+        <translation>Hay un dispositivo conectado, pero no se pudo leer; reintentando…
+Si continúa, desconéctelo y vuelva a conectarlo en modo bootloader.</translation>
+    </message>
+    <message>
+        <source>The firmware was not written. The device will not start normally until an upgrade succeeds.</source>
+        <translation>El firmware no se ha escrito. El dispositivo no arrancará con normalidad hasta que una actualización tenga éxito.</translation>
+    </message>
+    <message>
+        <source>It stays in its bootloader: keep it connected, or reconnect it while pressing &quot;Settings&quot;, and click again.</source>
+        <translation>Permanece en su bootloader: déjelo conectado, o vuelva a conectarlo manteniendo pulsado «Settings», y haga clic de nuevo.</translation>
+    </message>
+    <message>
+        <source>It stays in its bootloader. The tool has stopped: close it, start it again and upgrade the device.</source>
+        <translation>Permanece en su bootloader. La herramienta se ha detenido: ciérrela, vuelva a iniciarla y actualice el dispositivo.</translation>
+    </message>
+    <message>
+        <source>The tool has stopped looking for devices. Close the window to quit.</source>
+        <translation>La herramienta ha dejado de buscar dispositivos. Cierre la ventana para salir.</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: its temporary folder does not allow running programs (noexec).
+Start it with TMPDIR set to a folder that does, e.g. TMPDIR=$HOME/.cache %1</source>
+        <translation>La herramienta no puede funcionar: su carpeta temporal no permite ejecutar programas (noexec).
+Iníciela con TMPDIR en una carpeta que lo permita, p. ej. TMPDIR=$HOME/.cache %1</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running (process %1): use its window.
+This one does not look for devices; close it.</source>
+        <translation>La herramienta de actualización ya se está ejecutando (proceso %1): use su ventana.
+Esta no busca dispositivos; ciérrela.</translation>
+    </message>
+    <message>
+        <source>Abort the firmware download?</source>
+        <translation>¿Interrumpir la escritura del firmware?</translation>
+    </message>
+    <message>
+        <source>The firmware is still being written. If you abort now, the device will not start normally until an upgrade succeeds; it stays in its bootloader, and a later upgrade repairs it.
+
+Abort the download and quit?</source>
+        <translation>El firmware todavía se está escribiendo. Si interrumpe ahora, el dispositivo no arrancará con normalidad hasta que una actualización tenga éxito; permanece en su bootloader y una actualización posterior lo repara.
+
+¿Interrumpir la escritura y salir?</translation>
+    </message>
+    <message>
+        <source>&amp;Abort the download</source>
+        <translation>&amp;Interrumpir la escritura</translation>
+    </message>
+    <message>
+        <source>&amp;Keep writing</source>
+        <translation>&amp;Seguir escribiendo</translation>
+    </message>
+    <message>
+        <source>the firmware was not written; the device will not start normally until an upgrade succeeds.</source>
+        <translation>el firmware no se ha escrito; el dispositivo no arrancará con normalidad hasta que una actualización tenga éxito.</translation>
+    </message>
+    <message>
+        <source>the firmware download was aborted; the device will not start normally until an upgrade succeeds.</source>
+        <translation>la escritura del firmware se ha interrumpido; el dispositivo no arrancará con normalidad hasta que una actualización tenga éxito.</translation>
+    </message>
+    <message>
+        <source>third interrupt within 5 s: ending the firmware download now; the device will not start normally until an upgrade succeeds.</source>
+        <translation>tercera interrupción en 5 s: la escritura del firmware termina ahora; el dispositivo no arrancará con normalidad hasta que una actualización tenga éxito.</translation>
+    </message>
+    <message>
+        <source>the tool is already running (process %1); this one does not look for devices.</source>
+        <translation>la herramienta ya se está ejecutando (proceso %1); esta no busca dispositivos.</translation>
     </message>
 </context>
 </TS>

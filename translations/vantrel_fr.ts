@@ -123,6 +123,10 @@ pour mettre à jour votre produit.</translation>
         <source>Status: %1</source>
         <translation>État : %1</translation>
     </message>
+    <message>
+        <source>Notice: %1</source>
+        <translation>Avis : %1</translation>
+    </message>
 </context>
 <context>
     <name>ProgressBar</name>
@@ -268,12 +272,78 @@ Cliquez sur le bouton pour l&apos;écrire à nouveau.</translation>
         <translation>Micrologiciel écrit. Attente du redémarrage de l&apos;appareil pour la vérification – ne le débranchez pas.</translation>
     </message>
     <message>
-        <source>The firmware download reported an error. Waiting for the device to restart so that it can be checked — do not disconnect it.</source>
-        <translation>L&apos;écriture du micrologiciel a signalé une erreur. Attente du redémarrage de l&apos;appareil pour le contrôler – ne le débranchez pas.</translation>
-    </message>
-    <message>
         <source>(%1 s)</source>
         <translation>(%1 s)</translation>
+    </message>
+    <message>
+        <source>A device is connected but could not be read; trying again…
+If this goes on, disconnect it and connect it again in bootloader mode.</source>
+        <translation>Un appareil est branché mais n&apos;a pas pu être lu ; nouvel essai…
+Si cela dure, débranchez-le et rebranchez-le en mode bootloader.</translation>
+    </message>
+    <message>
+        <source>The firmware was not written. The device will not start normally until an upgrade succeeds.</source>
+        <translation>Le micrologiciel n&apos;a pas été écrit. L&apos;appareil ne démarrera pas normalement avant une mise à jour réussie.</translation>
+    </message>
+    <message>
+        <source>It stays in its bootloader: keep it connected, or reconnect it while pressing &quot;Settings&quot;, and click again.</source>
+        <translation>Il reste dans son bootloader : laissez-le branché, ou rebranchez-le en maintenant « Settings » appuyé, puis cliquez à nouveau.</translation>
+    </message>
+    <message>
+        <source>It stays in its bootloader. The tool has stopped: close it, start it again and upgrade the device.</source>
+        <translation>Il reste dans son bootloader. L&apos;outil s&apos;est arrêté : fermez-le, relancez-le et mettez l&apos;appareil à jour.</translation>
+    </message>
+    <message>
+        <source>The tool has stopped looking for devices. Close the window to quit.</source>
+        <translation>L&apos;outil ne cherche plus d&apos;appareils. Fermez la fenêtre pour quitter.</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: its temporary folder does not allow running programs (noexec).
+Start it with TMPDIR set to a folder that does, e.g. TMPDIR=$HOME/.cache %1</source>
+        <translation>L&apos;outil ne peut pas fonctionner : son dossier temporaire n&apos;autorise pas l&apos;exécution de programmes (noexec).
+Lancez-le avec TMPDIR vers un dossier qui l&apos;autorise, p. ex. TMPDIR=$HOME/.cache %1</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running (process %1): use its window.
+This one does not look for devices; close it.</source>
+        <translation>L&apos;outil de mise à jour est déjà lancé (processus %1) : utilisez sa fenêtre.
+Celui-ci ne cherche pas d&apos;appareils ; fermez-le.</translation>
+    </message>
+    <message>
+        <source>Abort the firmware download?</source>
+        <translation>Interrompre l&apos;écriture du micrologiciel ?</translation>
+    </message>
+    <message>
+        <source>The firmware is still being written. If you abort now, the device will not start normally until an upgrade succeeds; it stays in its bootloader, and a later upgrade repairs it.
+
+Abort the download and quit?</source>
+        <translation>Le micrologiciel est encore en cours d&apos;écriture. Si vous interrompez maintenant, l&apos;appareil ne démarrera pas normalement avant une mise à jour réussie ; il reste dans son bootloader, et une mise à jour ultérieure le répare.
+
+Interrompre l&apos;écriture et quitter ?</translation>
+    </message>
+    <message>
+        <source>&amp;Abort the download</source>
+        <translation>&amp;Interrompre l&apos;écriture</translation>
+    </message>
+    <message>
+        <source>&amp;Keep writing</source>
+        <translation>&amp;Continuer l&apos;écriture</translation>
+    </message>
+    <message>
+        <source>the firmware was not written; the device will not start normally until an upgrade succeeds.</source>
+        <translation>le micrologiciel n&apos;a pas été écrit ; l&apos;appareil ne démarrera pas normalement avant une mise à jour réussie.</translation>
+    </message>
+    <message>
+        <source>the firmware download was aborted; the device will not start normally until an upgrade succeeds.</source>
+        <translation>l&apos;écriture du micrologiciel a été interrompue ; l&apos;appareil ne démarrera pas normalement avant une mise à jour réussie.</translation>
+    </message>
+    <message>
+        <source>third interrupt within 5 s: ending the firmware download now; the device will not start normally until an upgrade succeeds.</source>
+        <translation>troisième interruption en 5 s : l&apos;écriture du micrologiciel s&apos;arrête maintenant ; l&apos;appareil ne démarrera pas normalement avant une mise à jour réussie.</translation>
+    </message>
+    <message>
+        <source>the tool is already running (process %1); this one does not look for devices.</source>
+        <translation>l&apos;outil est déjà lancé (processus %1) ; celui-ci ne cherche pas d&apos;appareils.</translation>
     </message>
 </context>
 </TS>

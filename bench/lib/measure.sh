@@ -43,7 +43,9 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-# Qt wants a private runtime folder; the tool's working folders go into each run's own TMPDIR.
+# Qt wants a private runtime folder, and the tool keeps its single-instance lock there (the
+# runs start one tool at a time, each after the last has ended); the tool's working folders
+# go into each run's own TMPDIR.
 export XDG_RUNTIME_DIR=$BENCH_TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 

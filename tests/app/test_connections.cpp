@@ -259,6 +259,17 @@ private slots:
         QTRY_VERIFY(!sm_B->isRunning());
         QVERIFY(sm_A->is_stopping());
 
+        // The window stays, says that nothing is looked for any more, and offers nothing.
+        QCOMPARE(status(), QStringLiteral("The tool has stopped looking for devices. Close the window to quit."));
+        QVERIFY(!mainWindow->installButton->isEnabled());
+        QTest::keyClick(mainWindow.data(), Qt::Key_A);
+        QVERIFY(!mainWindow->installButton->isEnabled());
+        QVERIFY(mainWindow->isVisible());
+        // Late reports of the stopped worker change nothing.
+        emit sm_A->sig_DeviceProblem(int(DFU::DeviceProblem::busy));
+        QCoreApplication::processEvents();
+        QCOMPARE(status(), QStringLiteral("The tool has stopped looking for devices. Close the window to quit."));
+
         mainWindow->installButton->setEnabled(true);
         QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
         QVERIFY(!mainWindow->progressBar->timer->isActive());
@@ -389,7 +400,6 @@ private slots:
         QVERIFY(mainWindow->installButton->isHidden());
         QCOMPARE(status(), QStringLiteral("Writing firmware 3.2.0 to Vantrel M30. Do not disconnect the device."));
 
-        emit sm_A->sig_FwDownloadResult(0);
         emit sm_A->sig_FwDownloaded();
         emit sm_A->sig_NoDevConn();
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
@@ -407,6 +417,46 @@ private slots:
         QCOMPARE(status(), QStringLiteral("Vantrel M30 upgraded to firmware 3.2.0 and verified."));
         QCOMPARE(mainWindow->progressBar->format(), QStringLiteral("Done. Disconnect USB cable."));
         QCOMPARE(mainWindow->progressBar->value(), mainWindow->progressBar->maximum());
+    }
+
+    // A write that failed is told in place of the reason and status lines, whatever the
+    // flow shows meanwhile, until the upgrade is clicked again or the device goes.
+    void failed_write_is_told_until_clicked_or_gone()
+    {
+        const QString told = QStringLiteral(
+            "The firmware was not written. The device will not start normally until an upgrade succeeds. "
+            "It stays in its bootloader: keep it connected, or reconnect it while pressing \"Settings\", and "
+            "click again.");
+        connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
+        QTRY_VERIFY(mainWindow->installButton->isEnabled());
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B3));
+        emit sm_A->sig_FwDownloading();
+        QTRY_VERIFY(mainWindow->progressBar->isVisible());
+
+        emit sm_A->sig_FwWriteFailed();
+        QTRY_VERIFY(mainWindow->noticeShown());
+        QCOMPARE(mainWindow->noticeLabel->text(), told);
+        QVERIFY(mainWindow->progressBar->isHidden());
+        // The worker reads the device again: the flow offers the upgrade anew, beneath the notice.
+        emit sm_A->sig_NoDevConn();
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
+        connect_device(device(Device::Halkora, QString()));
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B2));
+        QVERIFY(mainWindow->noticeShown());
+        QVERIFY(mainWindow->installButton->isEnabled());
+        QCOMPARE(status(), QStringLiteral("Connected to Vantrel M30 (firmware version unknown)."));
+
+        // Clicked again: the notice goes.
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTRY_VERIFY(!mainWindow->noticeShown());
+        QVERIFY(mainWindow->statusLabel->isVisible());
+
+        // Failed again, then the device goes.
+        emit sm_A->sig_FwWriteFailed();
+        QTRY_VERIFY(mainWindow->noticeShown());
+        emit sm_A->sig_FwWriteFailureOver();
+        QTRY_VERIFY(!mainWindow->noticeShown());
     }
 
     void no_status_line_is_no_crash()

@@ -136,6 +136,11 @@ int main(int argc, char** argv)
     if (!state.isValid())
         return 1;
     qputenv("VANTREL_SIMULATOR_STATE_DIR", QFile::encodeName(state.path()));
+    // The single-instance lock of this run, away from any tool the user runs.
+    QTemporaryDir runtime;
+    if (!runtime.isValid())
+        return 1;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
 
     // The application is started as the tool is, with the simulator; the test's own
     // arguments go to the test runner.

@@ -1,16 +1,25 @@
-// The command table and the runner: results, log lines and argument lists of real child runs.
+// The command table and the runner: results, log lines and argument lists of real child runs, how children are set up, the write guard.
+#include "dfu/child_output.h"
 #include "dfu/command.h"
+#include "dfu/writing_child.h"
 #include "log_capture.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <csignal>
 
 using DFU::CmdID;
 
 Q_DECLARE_METATYPE(DFU::CmdID)
 
 namespace {
+
+// The write guard's silence limit in these tests.
+constexpr int guard_limit_ms = 3000;
 
 // The logging stream's rendering of a program and its argument list.
 QString quoted(QString const& text)
@@ -37,6 +46,38 @@ QString exit_line(int code, QString const& program, QStringList const& args, QSt
         .arg(code)
         .arg(quoted(program), quoted_list(args), quoted(output));
 }
+
+// A figure of this process from /proc/self/status, in KiB; -1 when not there.
+qint64 status_kib(QByteArray const& field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const& line : file.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Makes the peak resident size start again from the present one.
+bool reset_peak_memory()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
+// AddressSanitizer keeps freed memory back for a while: peak figures mean nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_figures_hold = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool memory_figures_hold = false;
+#else
+constexpr bool memory_figures_hold = true;
+#endif
+#else
+constexpr bool memory_figures_hold = true;
+#endif
 
 QStringList read_lines(QString const& path)
 {
@@ -225,6 +266,197 @@ private slots:
         // Standard output alone stays the output; standard error has a field of its own.
         QCOMPARE(result.output, QStringLiteral("Erase 5%\rErase 100%\nDownload 50%\rDone"));
         QCOMPARE(result.errors, QStringLiteral("oops\n"));
+    }
+
+    // A child that floods both streams: the runner keeps the start of standard output
+    // (and counts the run as failed when there was more), the end of standard error
+    // (where dfu-util's complaint comes), logs neither whole, and holds little memory.
+    void flooding_child_data()
+    {
+        QTest::addColumn<int>("child_exit");
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<bool>("with_line_handler");
+        QTest::newRow("exits 0: failed by its output")
+            << 0 << int(DFU::exit_code_output_overflow) << false;
+        QTest::newRow("exits 74, lines followed") << 74 << 74 << true;
+    }
+
+    void flooding_child()
+    {
+        QFETCH(int, child_exit);
+        QFETCH(int, exit_code);
+        QFETCH(bool, with_line_handler);
+        constexpr int flood_mib = 48;
+        constexpr qint64 memory_growth_bound_kib = 20 * 1024;
+
+        DFU::commands[DFU::upload_OTP] = {HELPER_FLOOD, {QString::number(flood_mib), QString::number(child_exit)}};
+        const bool peak_reset = reset_peak_memory();
+        const qint64 rss_before = status_kib("VmRSS");
+        int lines_seen = 0;
+        QString last_line;
+        QStringList lines;
+        DFU::CommandResult result;
+        {
+            LogCapture log;
+            result = with_line_handler ? DFU::run_command(DFU::upload_OTP, {}, [&](QString const& line) {
+                ++lines_seen;
+                last_line = line;
+            })
+                                       : DFU::run_command(DFU::upload_OTP, {});
+            lines = log.lines();
+        }
+        const qint64 peak = status_kib("VmHWM");
+
+        QCOMPARE(result.exit_code, exit_code);
+        QCOMPARE(result.output.size(), DFU::max_standard_output_bytes);
+        QVERIFY(result.output.startsWith(QLatin1String("flooding line of a noisy child\n")));
+        QCOMPARE(result.errors.size(), DFU::max_standard_error_bytes);
+        QVERIFY(result.errors.endsWith(QLatin1String("\nend of errors\n")));
+        if (with_line_handler) {
+            QVERIFY(lines_seen > flood_mib * 1024 * 1024 / 64);
+            QCOMPARE(last_line, QStringLiteral("end of output"));
+        }
+
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [](QString const& line) { return line.contains(QLatin1String("the run counts as failed")); }),
+                 qPrintable(lines.join('\n').left(2000)));
+        for (QString const& line : lines)
+            QVERIFY2(line.size() < 2 * DFU::max_logged_child_text_chars, qPrintable(line.left(200)));
+        QVERIFY(std::any_of(lines.begin(), lines.end(),
+                            [](QString const& line) { return line.contains(QLatin1String("more characters not logged")); }));
+
+        if (!memory_figures_hold || !peak_reset || rss_before < 0 || peak < 0)
+            QSKIP("peak memory cannot be measured here");
+        qInfo("peak resident memory grew by %lld KiB", peak - rss_before);
+        QVERIFY2(peak - rss_before < memory_growth_bound_kib, qPrintable(QString::number(peak - rss_before)));
+    }
+
+    // A line that never ends is handed on cut to its bound, and the lines after it as
+    // they are; the splitter does not go back over what it has looked at.
+    void endless_line()
+    {
+        DFU::commands[DFU::upload_FW] = {HELPER_ENDLESS_LINE, {QStringLiteral("8")}};
+        QStringList lines;
+        const DFU::CommandResult result =
+            DFU::run_command(DFU::upload_FW, {}, [&](QString const& line) { lines << line; });
+        QCOMPARE(result.exit_code, int(DFU::exit_code_output_overflow));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].size(), DFU::max_line_bytes);
+        QVERIFY(lines[0].startsWith(QLatin1String("Upload\t[====")));
+        QCOMPARE(lines[1], QStringLiteral("Upload done."));
+    }
+
+    // The run that writes the device leads a session of its own (no terminal's hang-up or
+    // interrupt, nor a signal to the tool's group, reaches it), ignores those signals all
+    // the same and SIGPIPE too (output the tool can no longer read does not end it), and
+    // holds no pipe to the tool on its standard input. A read only leads a group of its own.
+    void children_are_set_up_by_their_role_data()
+    {
+        QTest::addColumn<CmdID>("id");
+        QTest::addColumn<bool>("writes_device");
+        QTest::newRow("download") << DFU::download_FW << true;
+        QTest::newRow("read") << DFU::upload_OTP << false;
+        QTest::newRow("listing") << DFU::list << false;
+    }
+
+    void children_are_set_up_by_their_role()
+    {
+        QFETCH(CmdID, id);
+        QFETCH(bool, writes_device);
+        DFU::commands[id] = {QStringLiteral(HELPER_CHILD_STATE), {}};
+        const DFU::CommandResult result = DFU::run_command(id, {});
+        QCOMPARE(result.exit_code, 0);
+
+        QMap<QString, QString> state;
+        for (QString const& field : result.output.trimmed().split(QLatin1Char(' ')))
+            state.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+        const QString pid = state.value(QStringLiteral("pid"));
+        QVERIFY2(!pid.isEmpty(), qPrintable(result.output));
+        QCOMPARE(state.value(QStringLiteral("pgid")), pid);
+        QCOMPARE(state.value(QStringLiteral("sid")) == pid, writes_device);
+        bool ok = false;
+        const qulonglong ignored = state.value(QStringLiteral("ignored")).toULongLong(&ok, 16);
+        QVERIFY2(ok, qPrintable(result.output));
+        auto bit = [](int signal_number) { return 1ULL << (signal_number - 1); };
+        const qulonglong detached = bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM) | bit(SIGQUIT) | bit(SIGPIPE);
+        if (writes_device) {
+            QCOMPARE(ignored & detached, detached);
+            QCOMPARE(state.value(QStringLiteral("stdin")), QStringLiteral("/dev/null"));
+        } else {
+            QCOMPARE(ignored & bit(SIGPIPE), 0ULL);
+        }
+    }
+
+    // A download that prints nothing for the guard's limit is ended with all it started,
+    // as is one whose end is requested; a download that keeps printing, or a read, is
+    // not. The limit is long beside the ticker's pace, so a loaded machine cannot fake
+    // a silence.
+    void write_guard_data()
+    {
+        QTest::addColumn<CmdID>("id");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("end_requested");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<QString>("logged");
+        const int limit_s = guard_limit_ms / 1000;
+        QTest::newRow("silent download") << DFU::download_FW << HELPER_SLEEPER << QStringList{"120"} << false << true
+                                         << QStringLiteral("dfu-util printed nothing for %1 s: ending the firmware "
+                                                           "download")
+                                                .arg(limit_s);
+        QTest::newRow("download that keeps printing")
+            << DFU::download_FW << HELPER_TICKER << QStringList{QString::number(limit_s * 15), "100"} << false
+            << false << QString();
+        QTest::newRow("end requested") << DFU::download_FW << HELPER_SLEEPER << QStringList{"120"} << true << true
+                                       << QStringLiteral("Ending the firmware download: its end was requested");
+        QTest::newRow("a read is no download")
+            << DFU::upload_FW << HELPER_SLEEPER << QStringList{QString::number(limit_s + 1)} << false << false
+            << QString();
+    }
+
+    void write_guard()
+    {
+        QFETCH(CmdID, id);
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(bool, end_requested);
+        QFETCH(bool, ended);
+        QFETCH(QString, logged);
+        DFU::commands[id] = {program, args};
+        DFU::WriteGuard guard(guard_limit_ms);
+        if (end_requested)
+            guard.request_end();
+        LogCapture log;
+        const DFU::CommandResult result = DFU::run_command(id, {}, DFU::OutputLineHandler(), &guard);
+        QCOMPARE(result.ended_by_tool, ended);
+        QCOMPARE(result.exit_code, ended ? -1 : 0);
+        if (!logged.isEmpty())
+            QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join('\n')));
+        QCOMPARE(log.lines_starting_with(QStringLiteral("dfu-util printed nothing")).isEmpty(),
+                 !logged.startsWith(QLatin1String("dfu-util printed nothing")));
+    }
+
+    void silence_limit_from_environment_data()
+    {
+        QTest::addColumn<QByteArray>("value"); // null: unset
+        QTest::addColumn<int>("limit_ms");
+        QTest::newRow("unset") << QByteArray() << DFU::download_silence_limit_ms;
+        QTest::newRow("shortened") << QByteArray("2500") << 2500;
+        QTest::newRow("zero") << QByteArray("0") << DFU::download_silence_limit_ms;
+        QTest::newRow("negative") << QByteArray("-5") << DFU::download_silence_limit_ms;
+        QTest::newRow("not a number") << QByteArray("soon") << DFU::download_silence_limit_ms;
+    }
+
+    void silence_limit_from_environment()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, limit_ms);
+        if (value.isNull())
+            qunsetenv(DFU::download_silence_limit_variable);
+        else
+            qputenv(DFU::download_silence_limit_variable, value);
+        QCOMPARE(DFU::download_silence_limit_from_environment(), limit_ms);
+        qunsetenv(DFU::download_silence_limit_variable);
     }
 
     void program_that_cannot_start_data()

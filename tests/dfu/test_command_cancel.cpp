@@ -1,7 +1,8 @@
-// Ending read-only runs at shutdown: a hanging listing or upload ends, a download is waited for.
+// Ending read-only runs at shutdown: a hanging listing or upload ends (a read-back so ended is cancelled), a download is waited for.
 // The cancel flag is process-wide and stays set, so the cases run in this order in a process
 // of their own.
 #include "dfu/command.h"
+#include "dfu/operations.h"
 #include "log_capture.h"
 
 #include <QFile>
@@ -50,6 +51,19 @@ private slots:
         DFU::commands[DFU::upload_FW] = {QStringLiteral(HELPER_SLEEPER), {hang_seconds}};
         const DFU::CommandResult result = DFU::run_command(DFU::upload_FW, {});
         QCOMPARE(result.exit_code, -1);
+    }
+
+    // A read-back ended at shutdown says nothing about the device: neither match nor difference.
+    void read_back_ended_at_shutdown_is_cancelled()
+    {
+        DFU::commands[DFU::upload_FW] = {QStringLiteral(HELPER_SLEEPER), {hang_seconds}};
+        const QString image = dir_.filePath(QStringLiteral("image.bin"));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QCOMPARE(DFU::verify_FW_on_device(image, dir_.filePath(QStringLiteral("read-back.bin")), QString()),
+                 DFU::Verification::cancelled);
     }
 
     void download_is_waited_for()

@@ -165,6 +165,47 @@ private slots:
         QCOMPARE(DFU::download_FW_to_device(work(Files::desired_FW_fileName_bin), QString()), exit_code);
     }
 
+    // A download wrote the image when dfu-util exited 0, or said it had before it failed
+    // (a device that resets before it answers the leave request ends the run with 74),
+    // also when the tool ended a run that had fallen silent after that.
+    void image_written_data()
+    {
+        QTest::addColumn<QString>("printed"); // a fixture of real dfu-util output, or none
+        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<bool>("ended_by_tool");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("written and left") << "download-leave.stdout" << 0 << false << true;
+        QTest::newRow("device reset before its last status") << "download-leave-vanish.stdout" << 74 << false << true;
+        QTest::newRow("write error") << "download-write-error.stdout" << 74 << false << false;
+        QTest::newRow("ended by the tool mid-write") << "download-write-error.stdout" << -1 << true << false;
+        QTest::newRow("ended by the tool at the leave request") << "download-leave-vanish.stdout" << -1 << true
+                                                                << true;
+        QTest::newRow("exit 0, nothing said") << "" << 0 << false << true;
+        QTest::newRow("could not start") << "" << int(DFU::exit_code_not_started) << false << false;
+        QTest::newRow("killed, nothing said") << "" << -1 << false << false;
+    }
+
+    void image_written()
+    {
+        QFETCH(QString, printed);
+        QFETCH(int, exit_code);
+        QFETCH(bool, ended_by_tool);
+        QFETCH(bool, written);
+        DFU::CommandResult run(exit_code, printed.isEmpty() ? QString() : QString::fromUtf8(fixture(printed)));
+        run.ended_by_tool = ended_by_tool;
+        QCOMPARE(DFU::image_written(run), written);
+    }
+
+    // The same through a run of the stand-in.
+    void write_result_of_a_run()
+    {
+        answer(QStringLiteral("download"), no_file(74), fixture(QStringLiteral("download-leave-vanish.stdout")));
+        const DFU::WriteResult result =
+            DFU::write_FW_to_device(work(Files::desired_FW_fileName_bin), QString(), DFU::ProgressHandler(), nullptr);
+        QCOMPARE(result.run.exit_code, 74);
+        QVERIFY(result.written);
+    }
+
     void make_scan_data()
     {
         QTest::addColumn<int>("exit_code");

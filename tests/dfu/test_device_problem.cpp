@@ -12,6 +12,9 @@ const QString access_line =
     QStringLiteral("dfu-util: Cannot open DFU device 0483:df11 found on devnum 5 (LIBUSB_ERROR_ACCESS)\n");
 const QString busy_line =
     QStringLiteral("dfu-util: Cannot open DFU device 0483:df11 found on devnum 5 (LIBUSB_ERROR_BUSY)\n");
+// dfu-util -d 0483 probes DFU devices of every vendor: this one is not ours.
+const QString stranger_access_line =
+    QStringLiteral("dfu-util: Cannot open DFU device 1209:70b1 found on devnum 7 (LIBUSB_ERROR_ACCESS)\n");
 
 } // namespace
 
@@ -49,6 +52,14 @@ private slots:
             << none;
         QTest::newRow("no device") << "dfu-util: No DFU capable USB device available\n" << none;
         QTest::newRow("error name without the complaint") << "LIBUSB_ERROR_ACCESS\n" << none;
+        QTest::newRow("another vendor's device") << stranger_access_line << none;
+        QTest::newRow("another product of the same vendor")
+            << "dfu-util: Cannot open DFU device 0483:df12 found on devnum 6 (LIBUSB_ERROR_ACCESS)\n" << none;
+        QTest::newRow("ours busy beside a stranger without access") << stranger_access_line + busy_line << busy;
+        QTest::newRow("ours in capitals")
+            << "dfu-util: Cannot open DFU device 0483:DF11 found on devnum 5 (LIBUSB_ERROR_ACCESS)\n" << no_access;
+        QTest::newRow("a complaint without the device's ids")
+            << "dfu-util: Cannot open DFU device (LIBUSB_ERROR_ACCESS)\n" << none;
     }
 
     void diagnose()
@@ -78,6 +89,23 @@ private slots:
         lines = log.lines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].contains(QLatin1String("another program")), qPrintable(lines[1]));
+    }
+
+    // Another vendor's device that cannot be opened is no problem of ours: it is logged
+    // at debug level, once while it stays, and never told as ours.
+    void stranger_is_logged_at_debug_level_only()
+    {
+        LogCapture log;
+        list_prints_errors(stranger_access_line);
+        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::none);
+        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::none);
+        const QList<LogCapture::Entry> entries = log.entries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].type, QtDebugMsg);
+        QVERIFY2(entries[0].text.contains(QLatin1String("1209:70b1")), qPrintable(entries[0].text));
+        QVERIFY(!entries[0].text.contains(QLatin1String("70-vantrel-dfu.rules")));
+        list_prints_errors(QString());
+        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::none);
     }
 };
 

@@ -31,7 +31,11 @@ e2e_setup() {
     RUN_DIR=$(mktemp -d)
     export VANTREL_SIMULATOR_STATE_DIR="$RUN_DIR/state"
     export TMPDIR="$RUN_DIR/tmp"
+    # The tool's single-instance lock lives here: a run of its own never meets another
+    # run's tool, nor one the developer has open.
+    export XDG_RUNTIME_DIR="$RUN_DIR/runtime"
     mkdir -p "$VANTREL_SIMULATOR_STATE_DIR" "$TMPDIR"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     LOG="$RUN_DIR/stderr.log"
     OUT="$RUN_DIR/stdout.log"
     TOOL_PID=""
@@ -39,6 +43,10 @@ e2e_setup() {
 }
 
 e2e_teardown() {
+    # A background job's shell inherits this trap until it runs the tool, and a signal
+    # meant for the tool that ends it sooner runs the trap there: only the script's own
+    # shell cleans up.
+    [[ $BASHPID == "$$" ]] || return 0
     if [[ -n "$TOOL_PID" ]] && kill -0 "$TOOL_PID" 2>/dev/null; then
         kill -KILL "$TOOL_PID" 2>/dev/null || true
     fi
@@ -82,6 +90,17 @@ file_has_line() { grep -qF -- "$2" "$1" 2>/dev/null; }
 # wait_for_line FILE FIXED-TEXT: waits until FILE holds a line containing the text.
 wait_for_line() {
     wait_until "$2" file_has_line "$1" "$2"
+}
+
+# wait_for_last_words FILE FIXED-TEXT: waits for a line that the tool writes on its way
+# out, whether or not it has ended by then; fails after WAIT_FOR_LINE_S.
+wait_for_last_words() {
+    local waited=0
+    until file_has_line "$1" "$2"; do
+        sleep 0.05
+        waited=$((waited + 1))
+        ((waited < WAIT_FOR_LINE_S * 20)) || fail "timed out waiting for: $2"
+    done
 }
 
 expect_no_line() {
@@ -169,9 +188,11 @@ screenshot() {
     import -window "${id:-root}" "$OUT_DIR/$1.png" 2>/dev/null || true
 }
 
-# Ends the tool with SIGTERM and checks that it ended in order: exit status 0 and no
-# working directory left behind.
+# Ends the tool with SIGTERM and checks that it ended in order: the exit status (0, or
+# STATUS when given) and no working directory left behind.
+#   stop_tool [STATUS]
 stop_tool() {
+    local expected=${1:-0}
     kill -TERM "$TOOL_PID" 2>/dev/null || true
     local waited=0
     while kill -0 "$TOOL_PID" 2>/dev/null; do
@@ -182,6 +203,6 @@ stop_tool() {
     local status=0
     wait "$TOOL_PID" || status=$?
     TOOL_PID=""
-    ((status == 0)) || fail "tool exited with status $status"
+    ((status == expected)) || fail "tool exited with status $status, not $expected"
     if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind"; fi
 }

@@ -159,13 +159,16 @@ language-de | language-option-fr)
     grep -qF "SM_B: /sig_FwMatches" "$LOG" || fail "no match reported"
     ;;
 second-signal)
-    # A second signal while shutdown pauses must not cut it short.
+    # A second signal right behind the first must not cut the orderly end short. The
+    # first is taken at once; the second may land while the event loop ends, during
+    # shutdown, or when the tool has already exited (then it finds no process, which is
+    # fine: nothing was left to cut short). Each way ends in order with status 0.
     simulator_config older-revision
     start_tool -s
     wait_for_line "$LOG" "$B2"
     kill -TERM "$TOOL_PID"
-    wait_for_line "$LOG" "Waiting 2 s before deleting objects"
-    kill -INT "$TOOL_PID"
+    wait_for_last_words "$LOG" "Termination signal received"
+    kill -INT "$TOOL_PID" 2>/dev/null || true
     stop_tool
     grep -qF "app.exec() returns:  0" "$LOG" || fail "the event loop did not end normally"
     echo "PASS: $SCENARIO"
@@ -186,6 +189,34 @@ no-working-directory)
     wait "$TOOL_PID" || status=$?
     TOOL_PID=""
     ((status != 0)) || fail "the tool ended with status 0 without its working directory"
+    echo "PASS: $SCENARIO"
+    exit 0
+    ;;
+noexec-working-directory)
+    # A temporary folder on a file system mounted "noexec": dfu-util is unpacked there but
+    # cannot run. The window names the cause and the fix, nothing is polled, the exit
+    # status says it. The mount lives in a user and mount namespace of the tool's own.
+    noexec="$RUN_DIR/noexec"
+    mkdir -p "$noexec"
+    if ! unshare -rm true 2>/dev/null; then
+        echo "SKIP: $SCENARIO: no user and mount namespaces here"
+        exit 77
+    fi
+    unshare -rm sh -c 'mount -t tmpfs -o noexec,mode=0700 tmpfs "$1" && TMPDIR="$1" exec "$2"' sh "$noexec" "$TOOL" \
+        >"$OUT" 2>"$LOG" &
+    TOOL_PID=$!
+    wait_for_line "$LOG" "The tool cannot work: its temporary folder does not allow running programs (noexec)."
+    grep -qF "Start it with TMPDIR set to a folder that does" "$LOG" || fail "the fix is not named"
+    grep -qF "The working directory $noexec/upgrade_" "$LOG" || fail "the working directory is not named in the log"
+    expect_no_line "$LOG" "does not run on this computer"
+    sleep 1
+    screenshot "e2e-$SCENARIO"
+    expect_no_line "$LOG" "Starting sm_A"
+    kill -TERM "$TOOL_PID"
+    status=0
+    wait "$TOOL_PID" || status=$?
+    TOOL_PID=""
+    ((status != 0)) || fail "the tool ended with status 0 although it could not work"
     echo "PASS: $SCENARIO"
     exit 0
     ;;

@@ -251,8 +251,17 @@ ControlResult DfuseDevice::get_status()
     if (dfu_state_ == dfu_dnload_sync) {
         run_pending_download();
         dfu_state_ = dfu_dnbusy;
-        answer[1] = char(busy_poll_timeout_ms);
+        // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again.
+        const int busy_ms = state_.busy_ms();
+        answer[1] = char(busy_ms & 0xFF);
+        answer[2] = char((busy_ms >> 8) & 0xFF);
+        answer[3] = char((busy_ms >> 16) & 0xFF);
     } else if (dfu_state_ == dfu_dnbusy) {
+        if (held()) {
+            answer[1] = char(hold_poll_timeout_ms);
+            answer[4] = char(dfu_state_);
+            return {ControlResult::done, answer};
+        }
         if (pending_result_ == status_ok) {
             dfu_state_ = dfu_dnload_idle;
         } else {
@@ -281,6 +290,31 @@ ControlResult DfuseDevice::get_status()
     answer[0] = char(dfu_status_);
     answer[4] = char(dfu_state_);
     return {ControlResult::done, answer};
+}
+
+bool DfuseDevice::held()
+{
+    if (pending_is_command_ || alt_ != flash_alt)
+        return false;
+    Faults faults = state_.faults();
+    if (faults.hold_at_block < 0)
+        return false;
+    const std::uint32_t address =
+        address_pointer_ + std::uint32_t(pending_block_ - dfuse_first_data_block) * identity_.transfer_size;
+    if (address != flash_base + std::uint32_t(faults.hold_at_block) * identity_.transfer_size)
+        return false;
+    if (!state_.released()) {
+        if (!hold_logged_)
+            log(QStringLiteral("hold at ") + hex32(address));
+        hold_logged_ = true;
+        return true;
+    }
+    faults.hold_at_block = -1;
+    state_.set_faults(faults);
+    state_.set_released(false);
+    hold_logged_ = false;
+    log(QStringLiteral("released at ") + hex32(address));
+    return false;
 }
 
 void DfuseDevice::run_pending_download()

@@ -35,8 +35,8 @@ struct ControlResult {
     QByteArray data;
 };
 
-// How long the device asks the host to wait before the next status request.
-constexpr int busy_poll_timeout_ms = 1;
+// While a download is held, the device asks the host to ask again this often.
+constexpr int hold_poll_timeout_ms = 50;
 
 class DfuseDevice {
 public:
@@ -73,6 +73,8 @@ private:
     ControlResult stall();
     ControlResult vanish(QString const& why);
     void run_pending_download();
+    // The pending block is the one the hold-at-block fault stops at, and it is not yet released.
+    bool held();
     DfuStatus run_command(QByteArray const& command);
     DfuStatus write_block(std::uint32_t address, QByteArray const& data);
     DfuStatus erase_sector(std::uint32_t address);
@@ -98,6 +100,7 @@ private:
     QByteArray pending_data_;
     DfuStatus pending_result_ = status_ok;
     bool leaving_ = false;
+    bool hold_logged_ = false;
 };
 
 } // namespace Emulator

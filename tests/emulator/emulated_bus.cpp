@@ -52,6 +52,16 @@ void send_uevent(UMockdevTestbed* testbed, QString const& sysfs_path, const char
     g_printerr("emulator: the %s event of %s was not sent\n", action, path.constData());
 }
 
+// Where the hub of an event storm sits on the bus.
+constexpr int hub_busnum = 1;
+constexpr int hub_devnum = 9;
+const char hub_sysfs_name[] = "1-3";
+
+QString hub_sysfs_path()
+{
+    return QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb%1/%2").arg(hub_busnum).arg(QLatin1String(hub_sysfs_name));
+}
+
 QString dec3(int v)
 {
     return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0'));
@@ -97,6 +107,31 @@ QString testbed_description(UsbIdentity const& id, QString const& sysfs_path)
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
 }
 
+QString hub_testbed_description(QString const& sysfs_path)
+{
+    // Device descriptor (USB 2.0, class hub, 1d6b:0002), one configuration with one hub
+    // interface and its interrupt endpoint: nothing that dfu-util would look at.
+    const QByteArray descriptors = QByteArray::fromHex("12010002090001406b1d020000010000000001"
+                                                       "09021900010100e000"
+                                                       "090400000109000000"
+                                                       "0705810304000c");
+    QStringList lines;
+    lines << QStringLiteral("P: ") + sysfs_path.mid(QStringLiteral("/sys").size())
+          << QStringLiteral("N: bus/usb/%1/%2").arg(dec3(hub_busnum), dec3(hub_devnum))
+          << QStringLiteral("E: DEVNAME=/dev/bus/usb/%1/%2").arg(dec3(hub_busnum), dec3(hub_devnum))
+          << QStringLiteral("E: SUBSYSTEM=usb") << QStringLiteral("E: DEVTYPE=usb_device")
+          << QStringLiteral("E: DRIVER=usb") << QStringLiteral("E: PRODUCT=1d6b/2/0")
+          << QStringLiteral("E: BUSNUM=") + dec3(hub_busnum) << QStringLiteral("E: DEVNUM=") + dec3(hub_devnum)
+          << QStringLiteral("A: busnum=%1").arg(hub_busnum) << QStringLiteral("A: devnum=%1").arg(hub_devnum)
+          << QStringLiteral("A: speed=480") << QStringLiteral("A: bConfigurationValue=1")
+          << QStringLiteral("A: bNumConfigurations=1") << QStringLiteral("A: bNumInterfaces= 1")
+          << QStringLiteral("A: bDeviceClass=09") << QStringLiteral("A: bMaxPacketSize0=64")
+          << QStringLiteral("A: idVendor=1d6b") << QStringLiteral("A: idProduct=0002")
+          << QStringLiteral("A: bcdDevice=0000") << QStringLiteral("A: product=Flapping hub")
+          << QStringLiteral("H: descriptors=") + QString::fromLatin1(descriptors.toHex().toUpper());
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+}
+
 EmulatedBus::EmulatedBus(StateFolder state) : state_(std::move(state)), testbed_(umockdev_testbed_new())
 {
     bootloader_.device = std::make_unique<DfuseDevice>(stm32_dfuse_bootloader(state_.serial()), state_);
@@ -114,6 +149,8 @@ EmulatedBus::~EmulatedBus()
         g_source_remove(poll_source_);
     if (reattach_source_)
         g_source_remove(reattach_source_);
+    if (storm_source_)
+        g_source_remove(storm_source_);
     // The bus goes away with the harness: not an unplugging worth a log line.
     for (Slot* slot : {&bootloader_, &foreign_})
         if (slot->plugged)
@@ -193,6 +230,57 @@ void EmulatedBus::sync()
         plug(foreign_);
     else if (!want_foreign && foreign_.plugged)
         unplug(foreign_);
+
+    const QString storm = state_.event_storm();
+    if (!storm.isEmpty()) {
+        state_.set_event_storm(QString());
+        start_storm(storm);
+    }
+}
+
+bool EmulatedBus::plug_hub()
+{
+    if (hub_plugged_)
+        return true;
+    GError* error = nullptr;
+    const QByteArray description = hub_testbed_description(hub_sysfs_path()).toUtf8();
+    if (!umockdev_testbed_add_from_string(testbed_, description.constData(), &error)) {
+        g_printerr("emulator: cannot add the hub: %s\n", error->message);
+        g_error_free(error);
+        return false;
+    }
+    hub_plugged_ = true;
+    send_uevent(testbed_, hub_sysfs_path(), "add");
+    return true;
+}
+
+void EmulatedBus::start_storm(QString const& request)
+{
+    const QStringList parts = request.split(QLatin1Char(' '));
+    const int every_ms = parts.value(1).toInt();
+    const int for_ms = parts.value(2).toInt();
+    if (parts.size() != 3 || every_ms <= 0 || for_ms <= 0 || !plug_hub())
+        return;
+    if (storm_source_)
+        g_source_remove(storm_source_);
+    storm_action_ = parts[0].toLatin1();
+    storm_end_us_ = g_get_monotonic_time() + gint64(for_ms) * 1000;
+    storm_events_ = 0;
+    state_.append_log(QStringLiteral("event storm %1 every %2 ms for %3 ms").arg(parts[0]).arg(every_ms).arg(for_ms));
+    storm_source_ = g_timeout_add(guint(every_ms), on_storm_tick, this);
+}
+
+gboolean EmulatedBus::on_storm_tick(gpointer self)
+{
+    auto* bus = static_cast<EmulatedBus*>(self);
+    if (g_get_monotonic_time() >= bus->storm_end_us_) {
+        bus->state_.append_log(QStringLiteral("event storm over: %1 events").arg(bus->storm_events_));
+        bus->storm_source_ = 0;
+        return G_SOURCE_REMOVE;
+    }
+    send_uevent(bus->testbed_, hub_sysfs_path(), bus->storm_action_.constData());
+    ++bus->storm_events_;
+    return G_SOURCE_CONTINUE;
 }
 
 void EmulatedBus::plug(Slot& slot)

@@ -17,6 +17,9 @@ struct Faults {
     bool vanish_at_leave = false;
     // Reading the OTP area is refused (the request stalls), every time.
     bool otp_read_error = false;
+    // The download stops after writing this flash block, the device answering "busy"
+    // until the state folder says it is released; -1: none. Cleared on release.
+    int hold_at_block = -1;
 
     bool operator==(Faults const& o) const;
 };

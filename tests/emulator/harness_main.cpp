@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,29 +26,56 @@ using Emulator::StateFolder;
 
 const char usage[] =
     "usage: dfuse-emulator setup STATE_DIR [OPTIONS]\n"
-    "       dfuse-emulator plug|unplug STATE_DIR\n"
+    "       dfuse-emulator plug|unplug|release STATE_DIR\n"
     "       dfuse-emulator log STATE_DIR\n"
     "       dfuse-emulator run STATE_DIR -- PROGRAM [ARGS...]\n"
     "       dfuse-emulator serve STATE_DIR\n"
     "\n"
     "run: starts PROGRAM with the emulated device on an emulated USB bus and exits with its\n"
-    "     exit status; the program and everything it starts see the device.\n"
+    "     exit status; the program and everything it starts see the device. As a real device\n"
+    "     outlives the program, the bus stays until every process the program started (and\n"
+    "     left behind) has ended.\n"
     "serve: prints the environment (UMOCKDEV_DIR=..., LD_PRELOAD=...) that makes programs see\n"
     "     the device, then \"ready\", and serves it until standard input closes or SIGTERM.\n"
     "plug/unplug: attach or detach the device, also while run or serve is going on.\n"
+    "release: let a download held by the hold-at-block fault go on.\n"
     "\n"
     "setup options, applied in order:\n";
 
 constexpr char preload_library[] = "libumockdev-preload.so.0";
 // Exit status of the harness itself when it cannot do its work.
 constexpr int harness_failure_exit = 125;
+// How often the harness looks whether the processes left behind by the program have ended.
+constexpr guint orphan_poll_interval_ms = 50;
 
 struct RunContext {
     GMainLoop* loop = nullptr;
     guint stdin_source = 0;
     GPid child = 0;
     int exit_status = 0;
+    guint orphan_source = 0;
 };
+
+// The harness adopts what the program leaves behind (it is their subreaper): once none
+// is left, the bus can go.
+gboolean reap_orphans(gpointer data)
+{
+    auto* ctx = static_cast<RunContext*>(data);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(-1, &status, WNOHANG);
+        if (ended > 0)
+            continue;
+        if (ended < 0 && errno == EINTR)
+            continue;
+        if (ended < 0 && errno == ECHILD) {
+            ctx->orphan_source = 0;
+            g_main_loop_quit(ctx->loop);
+            return G_SOURCE_REMOVE;
+        }
+        return G_SOURCE_CONTINUE;
+    }
+}
 
 void on_child_exit(GPid pid, gint wait_status, gpointer data)
 {
@@ -58,7 +86,8 @@ void on_child_exit(GPid pid, gint wait_status, gpointer data)
         ctx->exit_status = 128 + WTERMSIG(wait_status);
     g_spawn_close_pid(pid);
     ctx->child = 0;
-    g_main_loop_quit(ctx->loop);
+    if (reap_orphans(ctx) == G_SOURCE_CONTINUE)
+        ctx->orphan_source = g_timeout_add(orphan_poll_interval_ms, reap_orphans, ctx);
 }
 
 gboolean forward_sigterm(gpointer data)
@@ -114,6 +143,8 @@ int run_program(StateFolder const& state, std::vector<std::string> const& comman
     gchar** env = g_get_environ();
     env = g_environ_setenv(env, "LD_PRELOAD", preload_value().c_str(), TRUE);
     env = g_environ_setenv(env, "UMOCKDEV_DIR", qPrintable(bus.root_dir()), TRUE);
+    // A write the program started goes on after the program dies, as on a real bus.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::vector<char*> argv;
     for (std::string const& a : command)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -135,6 +166,8 @@ int run_program(StateFolder const& state, std::vector<std::string> const& comman
     g_main_loop_run(ctx.loop);
     g_source_remove(term);
     g_source_remove(intr);
+    if (ctx.orphan_source)
+        g_source_remove(ctx.orphan_source);
     g_main_loop_unref(ctx.loop);
     return ctx.exit_status;
 }
@@ -199,6 +232,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "dfuse-emulator: %s\n", qPrintable(error));
             return 2;
         }
+        return 0;
+    }
+    if (mode == "release") {
+        state.set_released(true);
         return 0;
     }
     if (mode == "log") {

@@ -29,10 +29,18 @@ const char scenario_setup_usage[] =
     "  --reattach-after-ms N      after leaving DFU mode or vanishing the device comes back\n"
     "                             after N ms (-1: it stays away)\n"
     "  --reattach-flash FILE      and then holds this image at 0x08000000\n"
+    "  --busy-ms N                each erase and each write keeps the device busy for N ms\n"
+    "                             (its status asks dfu-util to wait that long; default 1)\n"
     "  --fault SPEC               write-error-block=K, vanish-at-block=K (K: 2048-byte block\n"
     "                             from the start of flash), vanish-at-leave, otp-read-error,\n"
-    "                             none (clears all faults); may be repeated\n"
+    "                             hold-at-block=K (the download stops there, the device busy,\n"
+    "                             until \"dfuse-emulator release\"), none (clears all faults);\n"
+    "                             may be repeated\n"
     "  --second-device yes|no     a DFU device of another vendor attached as well\n"
+    "  --event-storm ACTION:EVERY_MS:FOR_MS\n"
+    "                             a USB hub (no DFU device) on the bus sends ACTION (add, remove\n"
+    "                             or change) uevents every EVERY_MS ms for FOR_MS ms, as a\n"
+    "                             flapping hub does; asked of the running bus\n"
     "  --clear-log                empty the device's log\n";
 
 namespace {
@@ -161,6 +169,12 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
             if (!ok)
                 return fail(QStringLiteral("not a number"));
             state.set_reattach_after_ms(ms);
+        } else if (opt == QLatin1String("--busy-ms")) {
+            bool ok = false;
+            const int ms = value().toInt(&ok);
+            if (!ok || ms < 1 || ms > 0xFFFFFF)
+                return fail(QStringLiteral("not a number from 1 to 16777215"));
+            state.set_busy_ms(ms);
         } else if (opt == QLatin1String("--reattach-flash")) {
             QByteArray bytes;
             if (!read_file(value(), &bytes) || bytes.isEmpty() || bytes.size() > int(flash.size()))
@@ -176,6 +190,15 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
             if (!parse_yes_no(value(), &yes))
                 return fail(QStringLiteral("yes or no"));
             state.set_second_device(yes);
+        } else if (opt == QLatin1String("--event-storm")) {
+            const QStringList parts = value().split(QLatin1Char(':'));
+            bool every_ok = false, for_ok = false;
+            const int every_ms = parts.value(1).toInt(&every_ok);
+            const int for_ms = parts.value(2).toInt(&for_ok);
+            static const QStringList actions = {QStringLiteral("add"), QStringLiteral("remove"), QStringLiteral("change")};
+            if (parts.size() != 3 || !actions.contains(parts[0]) || !every_ok || every_ms <= 0 || !for_ok || for_ms <= 0)
+                return fail(QStringLiteral("ACTION:EVERY_MS:FOR_MS, ACTION one of add, remove, change"));
+            state.set_event_storm(QStringLiteral("%1 %2 %3").arg(parts[0]).arg(every_ms).arg(for_ms));
         } else if (opt == QLatin1String("--clear-log")) {
             QFile::remove(state.path() + QStringLiteral("/log"));
         } else {

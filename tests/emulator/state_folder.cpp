@@ -140,6 +140,31 @@ void StateFolder::set_reattach_after_ms(int ms) const
         write(QStringLiteral("reattach_after_ms"), QByteArray::number(ms) + '\n');
 }
 
+bool StateFolder::released() const
+{
+    return exists(QStringLiteral("released"));
+}
+
+void StateFolder::set_released(bool released) const
+{
+    if (released)
+        write(QStringLiteral("released"), QByteArray("yes\n"));
+    else
+        remove(QStringLiteral("released"));
+}
+
+int StateFolder::busy_ms() const
+{
+    bool ok = false;
+    const int ms = read(QStringLiteral("busy_ms")).trimmed().toInt(&ok);
+    return ok && ms > 0 ? ms : busy_poll_timeout_default_ms;
+}
+
+void StateFolder::set_busy_ms(int ms) const
+{
+    write(QStringLiteral("busy_ms"), QByteArray::number(ms) + '\n');
+}
+
 QByteArray StateFolder::reattach_flash() const
 {
     return read(QStringLiteral("reattach_flash.bin"));
@@ -161,6 +186,19 @@ bool StateFolder::second_device() const
 void StateFolder::set_second_device(bool present) const
 {
     write(QStringLiteral("second_device"), present ? "yes\n" : "no\n");
+}
+
+QString StateFolder::event_storm() const
+{
+    return QString::fromUtf8(read(QStringLiteral("event_storm"))).trimmed();
+}
+
+void StateFolder::set_event_storm(QString const& request) const
+{
+    if (request.isEmpty())
+        remove(QStringLiteral("event_storm"));
+    else
+        write(QStringLiteral("event_storm"), request.toUtf8() + '\n');
 }
 
 void StateFolder::append_log(QString const& line) const

@@ -2,8 +2,9 @@
 //
 // Every dfu-util run is a new process, and tests look at the device from outside, so
 // the device lives in files: flash.bin, otp.bin, option_bytes.bin, device_feature.bin,
-// serial, attached ("yes"/"no"), faults, reattach_after_ms, reattach_flash.bin,
-// second_device ("yes"/"no") and log (one line per erase, write, read, plug, leave…).
+// serial, attached ("yes"/"no"), faults, reattach_after_ms, reattach_flash.bin, busy_ms,
+// second_device ("yes"/"no"), released (a held download may go on), event_storm (a
+// request to the running bus) and log (one line per erase, write, read, plug, leave…).
 #pragma once
 
 #include "faults.h"
@@ -16,6 +17,8 @@
 namespace Emulator {
 
 constexpr char default_serial[] = "3276365A3235";
+// How long an erase or a write keeps the device busy unless the state folder says otherwise.
+constexpr int busy_poll_timeout_default_ms = 1;
 
 class StateFolder {
 public:
@@ -44,8 +47,18 @@ public:
     // Flash contents the device has when it is attached again (empty: unchanged).
     QByteArray reattach_flash() const;
     void set_reattach_flash(QByteArray const& contents) const;
+    // How long each erase and write keeps the device busy (the wait its status asks for).
+    int busy_ms() const;
+    void set_busy_ms(int ms) const;
     bool second_device() const;
     void set_second_device(bool present) const;
+    // A download held by the hold-at-block fault may go on.
+    bool released() const;
+    void set_released(bool released) const;
+    // A storm of hotplug events that the running bus is asked to send, "ACTION EVERY_MS
+    // FOR_MS"; empty when none is asked for. The bus takes the request away.
+    QString event_storm() const;
+    void set_event_storm(QString const& request) const;
 
     void append_log(QString const& line) const;
     QStringList log() const;

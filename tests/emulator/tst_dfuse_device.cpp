@@ -268,6 +268,47 @@ private slots:
         QTest::newRow("vanish at its block") << "vanish-at-block=4" << 4 << int(ControlResult::gone) << -1 << false;
         QTest::newRow("vanish before its block") << "vanish-at-block=4" << 3 << int(ControlResult::done)
                                                  << int(dfu_dnload_idle) << true;
+        // Held: busy for as long as nobody releases it (see held_download_goes_on_once_released).
+        QTest::newRow("hold at its block") << "hold-at-block=2" << 2 << int(ControlResult::done) << int(dfu_dnbusy)
+                                           << true;
+        QTest::newRow("hold elsewhere") << "hold-at-block=2" << 1 << int(ControlResult::done)
+                                        << int(dfu_dnload_idle) << true;
+    }
+
+    // The status after a write asks the host to wait as long as the device is set to be busy.
+    void busy_time_is_the_poll_timeout_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<int>("poll_timeout_ms");
+        QTest::newRow("default") << QStringList() << 1;
+        QTest::newRow("slow device") << QStringList{"--busy-ms", "70000"} << 70000;
+    }
+    void busy_time_is_the_poll_timeout()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(int, poll_timeout_ms);
+        fresh_device(setup);
+        QCOMPARE(command(*dev_, set_address(flash_base)).state, int(dfu_dnload_idle));
+        QCOMPARE(send(*dev_, dfu_dnload, 2, QByteArray(2048, 'x')).outcome, ControlResult::done);
+        const QByteArray status = receive(*dev_, dfu_getstatus, 0, 6).data;
+        QCOMPARE(status.size(), 6);
+        QCOMPARE(int(std::uint8_t(status[1]) | (std::uint8_t(status[2]) << 8) | (std::uint8_t(status[3]) << 16)),
+                 poll_timeout_ms);
+    }
+
+    void held_download_goes_on_once_released()
+    {
+        fresh_device({QStringLiteral("--fault"), QStringLiteral("hold-at-block=3")});
+        QCOMPARE(command(*dev_, set_address(flash_base + 3 * 2048)).state, int(dfu_dnload_idle));
+        QCOMPARE(send(*dev_, dfu_dnload, 2, QByteArray(2048, 'x')).outcome, ControlResult::done);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(get_status(*dev_).state, int(dfu_dnbusy));
+        QCOMPARE(state().log_lines_starting(QStringLiteral("hold at 0x08001800")).size(), 1);
+        state().set_released(true);
+        QCOMPARE(get_status(*dev_).state, int(dfu_dnload_idle));
+        QVERIFY(state().faults() == Faults());
+        QVERIFY(!state().released());
+        QCOMPARE(state().log_lines_starting(QStringLiteral("released at 0x08001800")).size(), 1);
     }
     void faults()
     {
@@ -320,8 +361,10 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("none") << QStringList{"none"} << QString() << true;
         QTest::newRow("all") << QStringList{"write-error-block=7", "vanish-at-block=0x10", "vanish-at-leave",
-                                            "otp-read-error"}
-                             << "write-error-block=7\nvanish-at-block=16\nvanish-at-leave\notp-read-error\n" << true;
+                                            "otp-read-error", "hold-at-block=3"}
+                             << "write-error-block=7\nvanish-at-block=16\nvanish-at-leave\notp-read-error\n"
+                                "hold-at-block=3\n"
+                             << true;
         QTest::newRow("none clears") << QStringList{"otp-read-error", "none"} << QString() << true;
         QTest::newRow("negative block") << QStringList{"write-error-block=-1"} << QString() << false;
         QTest::newRow("not a number") << QStringList{"vanish-at-block=x"} << QString() << false;

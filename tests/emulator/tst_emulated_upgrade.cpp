@@ -15,6 +15,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <memory>
+
+#include <signal.h>
+
 using namespace Emulator;
 
 namespace {
@@ -97,14 +103,19 @@ QByteArray read_file(QString const& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The tool running under the harness, with everything it prints collected.
+// The tool running under the harness, with everything it prints collected. It has a
+// runtime folder of its own (its single-instance lock lives there).
 class ToolRun {
 public:
-    // With a `prelude`, a shell runs it on the emulated bus before it starts the tool.
-    explicit ToolRun(QString const& state_dir, QString const& prelude = QString())
+    // With a `prelude`, a shell runs it on the emulated bus before it starts the tool;
+    // `environment` adds to or replaces the test's own.
+    explicit ToolRun(QString const& state_dir, QString const& prelude = QString(),
+                     QProcessEnvironment const& environment = QProcessEnvironment())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(environment);
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         QStringList program{QStringLiteral(UPGRADE_TOOL)};
@@ -156,15 +167,74 @@ public:
             process_.waitForReadyRead(poll_interval_ms);
         output();
     }
+    // Waits for the harness to end, which it does once the tool and every process the
+    // tool left behind have ended; its exit status is the tool's.
+    bool wait_for_end(int timeout_ms)
+    {
+        const bool ended = process_.waitForFinished(timeout_ms);
+        output();
+        return ended;
+    }
+    int exit_code() const { return process_.exitCode(); }
 
 private:
+    QTemporaryDir runtime_;
     QProcess process_;
     QString text_;
 };
 
-bool click_install_button(QString* why)
+// An X server of a test's own, which the test may kill.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        // Xvfb picks a free display and writes its number to fd 3, here a file.
+        server_.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>\"$0\""),
+                       dir_.filePath(QStringLiteral("display"))});
+        QElapsedTimer waited;
+        waited.start();
+        while (name_.isEmpty() && waited.elapsed() < tool_start_timeout_ms && server_.state() != QProcess::NotRunning) {
+            const QByteArray number = read_file(dir_.filePath(QStringLiteral("display"))).trimmed();
+            if (!number.isEmpty())
+                name_ = QStringLiteral(":") + QString::fromLatin1(number);
+            else
+                server_.waitForFinished(poll_interval_ms);
+        }
+    }
+    ~PrivateDisplay()
+    {
+        server_.kill();
+        server_.waitForFinished();
+    }
+    // ":N", or empty when the server did not start.
+    QString name() const { return name_; }
+    void kill()
+    {
+        server_.kill();
+        server_.waitForFinished();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess server_;
+    QString name_;
+};
+
+bool process_exists(qint64 pid)
 {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// `display`: the X display to click on, when not the test's own.
+bool click_install_button(QString* why, QString const& display = QString())
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     QProcess search;
+    search.setProcessEnvironment(env);
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                   QStringLiteral("--name"), QStringLiteral("^%1$").arg(QLatin1String(window_title))});
@@ -174,6 +244,7 @@ bool click_install_button(QString* why)
     }
     const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').first().trimmed();
     QProcess geometry;
+    geometry.setProcessEnvironment(env);
     geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     geometry.waitForFinished(10000);
     int x = -1, y = -1, width = 0;
@@ -189,13 +260,16 @@ bool click_install_button(QString* why)
         *why = QStringLiteral("no geometry for window ") + window;
         return false;
     }
-    const int rc = QProcess::execute(
+    QProcess click;
+    click.setProcessEnvironment(env);
+    click.start(
         QStringLiteral("xdotool"),
         // Away first: a synchronous move to where the pointer already is waits in vain.
         {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("mousemove"),
          QStringLiteral("--sync"), QString::number(x + install_button_centre_x * width / design_width),
          QString::number(y + install_button_centre_y * width / design_width), QStringLiteral("click"),
          QStringLiteral("1")});
+    const int rc = click.waitForFinished(30000) && click.exitStatus() == QProcess::NormalExit ? click.exitCode() : -1;
     if (rc != 0)
         *why = QStringLiteral("xdotool exited %1").arg(rc);
     return rc == 0;
@@ -294,6 +368,80 @@ private slots:
                 QStringLiteral("read 0x") + QStringLiteral("%1").arg(flash_base + 2048 * last_block, 8, 16, QLatin1Char('0')).toUpper()
                 + QLatin1Char(' ') + QString::number(carried_.size() - 2048 * last_block);
             QVERIFY2(state.log().contains(last_read), qPrintable(last_read));
+        }
+    }
+
+    // Whatever befalls the tool mid-download, dfu-util writes the whole image and sends
+    // the leave request: a hang-up (closed terminal or ssh session), SIGKILL, the X server
+    // gone. After a hang-up the tool waits for the write and ends in order. The device
+    // holds the download at a block until the test has done its part.
+    void write_outlives_the_tool_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("SIGHUP") << "SIGHUP";
+        QTest::newRow("SIGKILL") << "SIGKILL";
+        QTest::newRow("X server killed") << "X";
+    }
+    void write_outlives_the_tool()
+    {
+        QFETCH(QString, way);
+        QTemporaryDir dir;
+        const QString state_dir = dir.filePath(QStringLiteral("device"));
+        const StateFolder state(state_dir);
+        QString error;
+        QVERIFY2(apply_scenario_setup(state, {"--reset", "--otp-product", carried_product(), "--flash-product",
+                                              carried_product(), "--flash-revision", "0.0.1-old", "--fault",
+                                              "hold-at-block=4", "--reattach-after-ms", "-1"},
+                                      &error),
+                 qPrintable(error));
+        const QString tmp = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(tmp));
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+        std::unique_ptr<PrivateDisplay> display;
+        if (way == QLatin1String("X")) {
+            display = std::make_unique<PrivateDisplay>();
+            QVERIFY2(!display->name().isEmpty(), "no X server of the test's own");
+            environment.insert(QStringLiteral("DISPLAY"), display->name());
+        }
+
+        ToolRun tool(state_dir, QString(), environment);
+        QVERIFY2(tool.wait_for(offered, 1, tool_start_timeout_ms) && tool.wait_for(enabled, 1, tool_start_timeout_ms),
+                 qPrintable(tool.output().right(3000)));
+        const qint64 pid = tool.tool_pid();
+        QVERIFY(pid > 0);
+        QString why;
+        QVERIFY2(click_install_button(&why, display ? display->name() : QString()), qPrintable(why));
+        QTRY_VERIFY_WITH_TIMEOUT(!state.log_lines_starting(QStringLiteral("hold at ")).isEmpty(), upgrade_timeout_ms);
+
+        if (way == QLatin1String("SIGHUP")) {
+            QCOMPARE(::kill(pid_t(pid), SIGHUP), 0);
+            // The tool takes the stop and waits for the write.
+            QVERIFY2(tool.wait_for(QStringLiteral("SM_A: Stop requested during the firmware download"), 1,
+                                   tool_start_timeout_ms),
+                     qPrintable(tool.output().right(3000)));
+        } else {
+            if (way == QLatin1String("SIGKILL"))
+                QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+            else
+                display->kill();
+            QTRY_VERIFY_WITH_TIMEOUT(!process_exists(pid), tool_start_timeout_ms);
+        }
+        // Halfway through the image, the device goes on.
+        QVERIFY(state.log_lines_starting(QStringLiteral("write ")).size() < (carried_.size() + 2047) / 2048);
+        state.set_released(true);
+        QVERIFY2(tool.wait_for_end(upgrade_timeout_ms), qPrintable(tool.output().right(3000)));
+
+        const QByteArray flash = state.load_memory(stm32_dfuse_bootloader({}).alts[flash_alt].region);
+        QVERIFY(flash.left(carried_.size()) == carried_);
+        QCOMPARE(state.log_lines_starting(QStringLiteral("write ")).size(), (carried_.size() + 2047) / 2048);
+        QVERIFY2(state.log().contains(QStringLiteral("leave")), qPrintable(state.log().join('\n')));
+        if (way == QLatin1String("SIGHUP")) {
+            QCOMPARE(tool.exit_code(), 0);
+            QCOMPARE(tool.count(QStringLiteral("The firmware image was written, but not verified")), 1);
+            QCOMPARE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        } else {
+            QVERIFY(tool.exit_code() != 0);
         }
     }
 

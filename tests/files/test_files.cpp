@@ -330,11 +330,20 @@ private slots:
             QCOMPARE(entry.type, QtDebugMsg);
     }
 
-    // The working directory goes when a program that has one ends normally.
+    // The working directory goes when a program that has one ends normally, and when it
+    // must end at once from a signal handler (without static destruction).
+    void working_directory_is_removed_at_exit_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("normal end") << QStringList();
+        QTest::newRow("at once") << QStringList{QStringLiteral("now")};
+    }
+
     void working_directory_is_removed_at_exit()
     {
+        QFETCH(QStringList, args);
         QProcess program;
-        program.start(QStringLiteral(HELPER_PRINT_WORKDIR), QStringList());
+        program.start(QStringLiteral(HELPER_PRINT_WORKDIR), args);
         QVERIFY(program.waitForFinished(-1));
         QCOMPARE(program.exitCode(), 0);
         const QString path = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed();

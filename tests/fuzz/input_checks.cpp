@@ -1,17 +1,19 @@
 // The fuzz targets by name, each with the rules checked on one of its inputs.
 #include "tests/fuzz/input_checks.h"
 
+#include "tests/fuzz/diagnosis_invariants.h"
 #include "tests/fuzz/fw_info_invariants.h"
 #include "tests/fuzz/listing_invariants.h"
 #include "tests/fuzz/otp_info_invariants.h"
+#include "tests/fuzz/progress_invariants.h"
 #include "tests/fuzz/settings_invariants.h"
 
 namespace FuzzChecks {
 
 QStringList target_names()
 {
-    return {QStringLiteral("otp_info"), QStringLiteral("fw_info"), QStringLiteral("dfu_listing"),
-            QStringLiteral("gui_settings")};
+    return {QStringLiteral("otp_info"),     QStringLiteral("fw_info"),        QStringLiteral("dfu_listing"),
+            QStringLiteral("gui_settings"), QStringLiteral("progress_lines"), QStringLiteral("dfu_errors")};
 }
 
 QStringList check_input(QString const& target, QByteArray const& input)
@@ -24,6 +26,10 @@ QStringList check_input(QString const& target, QByteArray const& input)
         return check_listing(input);
     if (target == QLatin1String("gui_settings"))
         return check_settings(input);
+    if (target == QLatin1String("progress_lines"))
+        return check_progress(input);
+    if (target == QLatin1String("dfu_errors"))
+        return check_diagnosis(input);
     return {QStringLiteral("no fuzz target is named %1").arg(target)};
 }
 

@@ -4,8 +4,8 @@
 #
 #   tests/fuzz/run_fuzzers.sh [--no-build] [SECONDS] [TARGET...]
 #
-# TARGET is one of otp_info fw_info dfu_listing gui_settings (default: all, one after the
-# other). The build goes to $VANTREL_FUZZ_BUILD_DIR (default build-fuzz in the source
+# TARGET is one of otp_info fw_info dfu_listing gui_settings progress_lines dfu_errors
+# (default: all, one after the other). The build goes to $VANTREL_FUZZ_BUILD_DIR (default build-fuzz in the source
 # tree); there, fuzz-corpus/TARGET keeps what the runs found, fuzz-logs/TARGET.log the
 # whole output, and fuzz-artifacts/TARGET/ any input that failed. --no-build skips the
 # build, so that several runs can share one build directory at the same time.
@@ -23,7 +23,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || (( seconds < 1 )); then
     echo "run_fuzzers.sh: SECONDS must be a positive whole number, not '$seconds'" >&2
     exit 2
 fi
-all_targets=(otp_info fw_info dfu_listing gui_settings)
+all_targets=(otp_info fw_info dfu_listing gui_settings progress_lines dfu_errors)
 targets=("$@")
 (( ${#targets[@]} )) || targets=("${all_targets[@]}")
 
@@ -32,7 +32,9 @@ fuzz_dir=$source_dir/tests/fuzz
 build_dir=${VANTREL_FUZZ_BUILD_DIR:-$source_dir/build-fuzz}
 
 # Longest input per target: a little beyond what the device or the file ever gives.
-declare -A max_len=([otp_info]=1024 [fw_info]=4096 [dfu_listing]=4096 [gui_settings]=8192)
+# Progress lines go beyond the splitter's bound of 4096 bytes a line.
+declare -A max_len=([otp_info]=1024 [fw_info]=4096 [dfu_listing]=4096 [gui_settings]=8192 [progress_lines]=12288
+                    [dfu_errors]=4096)
 # Qt's JSON reader leaks on duplicated keys (see suppressions/gui_settings.supp). Checking
 # for leaks after every such input would cost most of the run, and over a long run the
 # lost memory would reach the RSS limit: the settings reader runs in forked jobs, each
@@ -62,7 +64,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$TMPDIR" "$build_dir/fuzz-logs"
 
 failed=0
-printf '%-13s %12s %8s %-22s %s\n' target executions exec/s corpus outcome
+printf '%-15s %12s %8s %-22s %s\n' target executions exec/s corpus outcome
 for target in "${targets[@]}"; do
     binary=$build_dir/tests/fuzz/fuzz_$target
     seeds=$build_dir/tests/fuzz/seeds/$target
@@ -84,7 +86,7 @@ for target in "${targets[@]}"; do
     fi
     : >"$log"
     if (( ${#regressions[@]} )) && ! "$binary" ${extra_flags[$target]:-} "${regressions[@]}" >>"$log" 2>&1; then
-        printf '%-13s %12s %8s %-22s %s\n' "$target" - - - "FAILED on a kept regression input (see $log)"
+        printf '%-15s %12s %8s %-22s %s\n' "$target" - - - "FAILED on a kept regression input (see $log)"
         failed=1
         continue
     fi
@@ -110,6 +112,6 @@ for target in "${targets[@]}"; do
         outcome="FAILED (exit $status), input: ${artifact:-none written}, log: $log"
         failed=1
     fi
-    printf '%-13s %12s %8s %-22s %s\n' "$target" "${executions:--}" "${rate:--}" "${corpus_size:--}" "$outcome"
+    printf '%-15s %12s %8s %-22s %s\n' "$target" "${executions:--}" "${rate:--}" "${corpus_size:--}" "$outcome"
 done
 exit $failed

@@ -168,6 +168,54 @@ QList<Seed> settings_seeds()
     };
 }
 
+// What dfu-util prints while it transfers: percentages rewritten after carriage returns.
+QByteArray progress_run(QByteArray const& phase, int step)
+{
+    QByteArray run;
+    for (int percent = 0; percent <= 100; percent += step) {
+        const QByteArray bar(percent / 4, '=');
+        run += "\r" + phase + "\t[" + bar + QByteArray(25 - bar.size(), ' ') + "] "
+               + QByteArray::number(percent).rightJustified(3, ' ') + "%        " + QByteArray::number(percent * 409)
+               + " bytes";
+    }
+    return run + "\n";
+}
+
+QList<Seed> progress_seeds()
+{
+    const QByteArray banner("dfu-util 0.11\n\nOpening DFU capable USB device...\n");
+    return {
+        {"download_with_erase", banner + progress_run("Erase   ", 20) + "Erase    done.\n" + progress_run("Download", 10)
+                                    + "Download done.\nFile downloaded successfully\n"},
+        {"download_without_erase", banner + progress_run("Download", 25) + "Download done.\n"},
+        {"read_back", banner + progress_run("Upload", 10) + "Upload done.\n"},
+        {"cut_short", banner + progress_run("Upload", 30)},
+        {"done_twice", "Upload done.\nUpload\t[====] 40%\rUpload done.\n"},
+        {"long_line", "Upload\t[" + QByteArray(5000, '=') + "] 50%\rUpload done.\n"},
+        {"nul_in_a_line", QByteArray("Download\t[=] 10%\0 99%\rDownload done.\n", 37)},
+        {"over_100", "Erase\t[] 150%\rDownload\t[] 101%\rDownload\t[] 100%\n"},
+    };
+}
+
+QList<Seed> errors_seeds()
+{
+    const QByteArray ours_access("dfu-util: Cannot open DFU device 0483:df11 found on devnum 5 (LIBUSB_ERROR_ACCESS)\n");
+    const QByteArray ours_busy("dfu-util: Cannot open DFU device 0483:df11 found on devnum 5 (LIBUSB_ERROR_BUSY)\n");
+    const QByteArray stranger("dfu-util: Cannot open DFU device 1209:70b1 found on devnum 7 (LIBUSB_ERROR_ACCESS)\n");
+    return {
+        {"ours_no_access", ours_access},
+        {"ours_busy", ours_busy},
+        {"claim_busy", "dfu-util: Cannot claim interface - LIBUSB_ERROR_BUSY\n"},
+        {"open_device", "dfu-util: Cannot open device: LIBUSB_ERROR_ACCESS\n"},
+        {"stranger_only", stranger},
+        {"stranger_and_ours_busy", stranger + ours_busy},
+        {"busy_then_access", ours_busy + ours_access},
+        {"otp_read_warnings", "dfu-util: Non-valid multiplier ' ', assuming bytes\n"
+                              "dfu-util: Non-valid multiplier ' ', assuming bytes\n"},
+        {"crlf", QByteArray(ours_access).replace("\n", "\r\n")},
+    };
+}
+
 } // namespace
 
 QList<Seed> generated_seeds(QString const& target, QByteArray const& carried_image)
@@ -180,6 +228,10 @@ QList<Seed> generated_seeds(QString const& target, QByteArray const& carried_ima
         return listing_seeds();
     if (target == QLatin1String("gui_settings"))
         return settings_seeds();
+    if (target == QLatin1String("progress_lines"))
+        return progress_seeds();
+    if (target == QLatin1String("dfu_errors"))
+        return errors_seeds();
     return {};
 }
 

@@ -48,6 +48,8 @@ private slots:
             for (FuzzChecks::Seed const& seed : FuzzChecks::generated_seeds(target))
                 QTest::newRow(qPrintable(target + QLatin1Char('/') + seed.name)) << target << seed.bytes;
         add_files(QStringLiteral("dfu_listing"), QStringLiteral(VANTREL_DFU_FIXTURES_DIR), {QStringLiteral("*.stdout")});
+        add_files(QStringLiteral("progress_lines"), QStringLiteral(VANTREL_DFU_FIXTURES_DIR), {QStringLiteral("*.stdout")});
+        add_files(QStringLiteral("dfu_errors"), QStringLiteral(VANTREL_DFU_FIXTURES_DIR), {QStringLiteral("*.stderr")});
         QFile settings(QStringLiteral(VANTREL_SETTINGS_FILE));
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QTest::newRow("gui_settings/settings_GUI.json") << QStringLiteral("gui_settings") << settings.readAll();

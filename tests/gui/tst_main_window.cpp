@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <algorithm>
@@ -79,6 +80,8 @@ private slots:
     void label_rules();
     void status_entry_without_label_leaves_status_label_null();
     void download_mode_slots_and_keys();
+    void notice_covers_reason_and_status_until_cleared();
+    void stopped_offering_is_for_good();
     void enabled_button_is_pressed_from_keyboard();
     void circles_are_placed_and_scaled();
     void circle_pen_rule_data();
@@ -142,6 +145,9 @@ void TestMainWindow::shipped_labels()
     QVERIFY(window->reasonLabel && labels.removeOne(window->reasonLabel));
     QVERIFY(window->reasonLabel->isHidden());
     QVERIFY(window->reasonLabel->geometry().top() >= window->installButton->geometry().bottom());
+    // And the notice that takes the place of both, hidden until there is one.
+    QVERIFY(window->noticeLabel && labels.removeOne(window->noticeLabel));
+    QVERIFY(window->noticeLabel->isHidden());
     QCOMPARE(labels.size(), simulator ? 8 : 7);
     const struct {
         const char* text;
@@ -306,6 +312,65 @@ void TestMainWindow::download_mode_slots_and_keys()
     window->disableDownload();
     QVERIFY(!window->downloadMode);
     QCOMPARE(changed.count(), 6);
+}
+
+// A notice takes the place of the reason and status lines; they go on changing beneath
+// it and show as they then read once it is cleared.
+void TestMainWindow::notice_covers_reason_and_status_until_cleared()
+{
+    const Settings::Settings settings = shipped_settings();
+    WindowPtr window = make_window(&settings);
+    window->showReason(QStringLiteral("why"));
+    window->showStatus(QStringLiteral("before"));
+    QVERIFY(!window->noticeShown());
+
+    window->showNotice(QStringLiteral("First line.\nSecond line."));
+    QVERIFY(window->noticeShown());
+    QCOMPARE(window->noticeLabel->text(), QStringLiteral("First line.\nSecond line."));
+    QCOMPARE(window->noticeLabel->accessibleName(), QStringLiteral("Notice: First line. Second line."));
+    QVERIFY(window->reasonLabel->isHidden());
+    QVERIFY(window->statusLabel->isHidden());
+    // It lies below the button, within the window, over the place of both lines.
+    const QRect notice = window->noticeLabel->geometry();
+    QVERIFY(notice.top() >= window->installButton->geometry().bottom());
+    QVERIFY(notice.bottom() <= window->height());
+    QVERIFY(notice.contains(window->reasonLabel->geometry().topLeft()));
+    QVERIFY(notice.contains(window->statusLabel->geometry().topLeft()));
+
+    window->showStatus(QStringLiteral("after"));
+    window->showReason(QString());
+    window->showReason(QStringLiteral("another reason"));
+    QVERIFY(window->statusLabel->isHidden());
+    QVERIFY(window->reasonLabel->isHidden());
+
+    window->clearNotice();
+    QVERIFY(!window->noticeShown());
+    QVERIFY(window->statusLabel->isVisible());
+    // The status line shows its plain text in the layout's look.
+    QCOMPARE(QTextDocumentFragment::fromHtml(window->statusLabel->text()).toPlainText(), QStringLiteral("after"));
+    QVERIFY(window->reasonLabel->isVisible());
+    QCOMPARE(window->reasonLabel->text(), QStringLiteral("another reason"));
+
+    // A reason that ended while the notice showed stays hidden.
+    window->showNotice(QStringLiteral("again"));
+    window->showReason(QString());
+    window->clearNotice();
+    QVERIFY(window->reasonLabel->isHidden());
+}
+
+void TestMainWindow::stopped_offering_is_for_good()
+{
+    const Settings::Settings settings = shipped_settings();
+    WindowPtr window = make_window(&settings);
+    window->enableDownload();
+    QVERIFY(window->installButton->isEnabled());
+    window->stopOffering();
+    QVERIFY(!window->installButton->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_A);
+    window->enableDownload();
+    window->toggleDownload();
+    QVERIFY(!window->downloadMode);
+    QVERIFY(!window->installButton->isEnabled());
 }
 
 void TestMainWindow::enabled_button_is_pressed_from_keyboard()

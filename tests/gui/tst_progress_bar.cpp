@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 class TestProgressBar : public QObject {
@@ -16,7 +18,9 @@ private slots:
     void finishes_once();
     void tiny_duration_finishes_on_first_tick();
     void restart_reuses_caption_and_duration();
+    void follows_reported_progress_never_backwards_data();
     void follows_reported_progress_never_backwards();
+    void late_reports_restart_nothing();
 };
 
 void TestProgressBar::looks()
@@ -76,8 +80,10 @@ void TestProgressBar::value_follows_elapsed_time_data()
     QTest::newRow("60 s, one step") << 60.0 << qint64(600) << 1 << false;
     QTest::newRow("60 s, just short of a step") << 60.0 << qint64(599) << 0 << false;
     QTest::newRow("0.5 s, one tick") << 0.5 << qint64(50) << 10 << false;
-    QTest::newRow("0.5 s, exactly the duration: full, not finished") << 0.5 << qint64(500) << 100 << false;
-    QTest::newRow("0.5 s, beyond the duration") << 0.5 << qint64(501) << 100 << true;
+    // The clock never shows a run as done: only the work's own report, or the caller, fills the bar.
+    QTest::newRow("0.5 s, exactly the duration: not full, not finished") << 0.5 << qint64(500) << 99 << false;
+    QTest::newRow("0.5 s, beyond the duration: finished short of full") << 0.5 << qint64(501) << 99 << true;
+    QTest::newRow("60 s, long past the duration") << 60.0 << qint64(600000) << 99 << true;
 }
 
 void TestProgressBar::value_follows_elapsed_time()
@@ -108,7 +114,7 @@ void TestProgressBar::finishes_once()
     QCOMPARE(spy.count(), 0);
     now = 1000;
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(bar.value(), 100);
+    QCOMPARE(bar.value(), 99);
     QVERIFY(!bar.timer->isActive());
     QTest::qWait(150);
     QCOMPARE(spy.count(), 1);
@@ -123,7 +129,7 @@ void TestProgressBar::tiny_duration_finishes_on_first_tick()
     bar.startAutoProgress(QStringLiteral("quick"), 0.0001);
     values.clear();
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(bar.value(), 100);
+    QCOMPARE(bar.value(), 99);
     QCOMPARE(values.count(), 1);
 }
 
@@ -154,9 +160,57 @@ void TestProgressBar::restart_reuses_caption_and_duration()
     bar.timer->stop();
 }
 
-// Reported progress takes over from the clock, and the bar then only rises; a bar
-// put away ignores late reports, and a new run starts on the clock again.
+// Reported progress takes over from the clock, and the bar then only rises. Where the
+// clock ran ahead of the first report (a read-back whose dfu-util answers after the short
+// timed run has filled much of the bar), the reports fill the rest of the bar instead of
+// setting it back: it keeps moving and is full only with the last report.
+void TestProgressBar::follows_reported_progress_never_backwards_data()
+{
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<qint64>("elapsed_at_first_report");
+    QTest::addColumn<QList<int>>("reports");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("clock behind the reports: they are shown as they are")
+        << 60.0 << qint64(600) << QList<int>{2, 10, 9, 40, 40, 120, 30} << QList<int>{2, 10, 10, 40, 40, 100, 100};
+    QTest::newRow("first report at 0 after half the clock run")
+        << 0.5 << qint64(250) << QList<int>{0, 1, 50, 99, 100} << QList<int>{50, 50, 75, 99, 100};
+    QTest::newRow("first report below the clock, later ones above it")
+        << 60.0 << qint64(30000) << QList<int>{2, 10, 9, 40, 40, 120, 30} << QList<int>{50, 54, 54, 69, 69, 100, 100};
+    QTest::newRow("clock run over, short of full: only the last report fills it")
+        << 0.5 << qint64(600) << QList<int>{0, 30, 99, 100} << QList<int>{99, 99, 99, 100};
+    QTest::newRow("first report equal to the clock") << 0.5 << qint64(200) << QList<int>{40, 70} << QList<int>{40, 70};
+}
+
 void TestProgressBar::follows_reported_progress_never_backwards()
+{
+    QFETCH(double, duration);
+    QFETCH(qint64, elapsed_at_first_report);
+    QFETCH(QList<int>, reports);
+    QFETCH(QList<int>, shown);
+    ProgressBar bar(nullptr);
+    qint64 now = 0;
+    bar.elapsed_ms_source = [&now] { return now; };
+    bar.startAutoProgress(QStringLiteral("Uploading & verifying"), duration);
+    now = elapsed_at_first_report;
+    bar.increase();
+    const int guessed = bar.value();
+
+    QList<int> values;
+    for (int report : reports)
+        values << (bar.follow(report), bar.value());
+    QCOMPARE(values, shown);
+    QVERIFY(values.first() >= guessed);
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    // The clock has no say any more.
+    QVERIFY(!bar.timer->isActive());
+    now += 60000;
+    bar.increase();
+    QCOMPARE(bar.value(), shown.last());
+    QCOMPARE(bar.text(), QStringLiteral("Uploading & verifying"));
+}
+
+// A new run starts on the clock again, and a bar put away ignores late reports.
+void TestProgressBar::late_reports_restart_nothing()
 {
     ProgressBar bar(nullptr);
     qint64 now = 0;
@@ -164,17 +218,10 @@ void TestProgressBar::follows_reported_progress_never_backwards()
     bar.startAutoProgress(QStringLiteral("Upgrading firmware"), 60.0);
     now = 30000;
     bar.increase();
-    QCOMPARE(bar.value(), 50);
+    bar.follow(80);
+    QCOMPARE(bar.value(), 80);
 
-    const QList<int> reports = {2, 10, 9, 40, 40, 120, 30};
-    const QList<int> shown = {2, 10, 10, 40, 40, 100, 100};
-    for (int i = 0; i < reports.size(); ++i) {
-        bar.follow(reports[i]);
-        QCOMPARE(bar.value(), shown[i]);
-    }
-    QVERIFY(!bar.timer->isActive());
-    QCOMPARE(bar.text(), QStringLiteral("Upgrading firmware"));
-
+    now = 0;
     bar.startAutoProgress(QStringLiteral("Uploading & verifying"), 0.5);
     QVERIFY(!bar.following);
     QVERIFY(bar.timer->isActive());

@@ -62,9 +62,10 @@ echo "== installed program"
 tool=$root/usr/bin/$package_name
 [[ $(QT_QPA_PLATFORM=offscreen "$tool" --version) == "$package_name $version" ]] || fail "--version"
 
-export TMPDIR=$work/tmp VANTREL_SIMULATOR_STATE_DIR=$work/state
+export TMPDIR=$work/tmp VANTREL_SIMULATOR_STATE_DIR=$work/state XDG_RUNTIME_DIR=$work/runtime
 unset VANTREL_SIMULATOR_DIR
 mkdir -p "$TMPDIR" "$VANTREL_SIMULATOR_STATE_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$tool" -s >"$work/stdout.log" 2>"$work/stderr.log" &
 tool_pid=$!
 # wait_for_line PATTERN: waits until the program's log holds a line matching it.

@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(surface.last().bar, ScreenView::Bar::Running);
         p.progress(40);
         QCOMPARE(surface.progress, std::vector<int>{40});
-        p.download_ended(0);
+        p.download_ended();
         p.upgrade_impossible();
         p.no_device();
         // The device restarts: the window says so, and never shows the cable hint.
@@ -97,7 +97,7 @@ private slots:
         Presenter p(&surface, initial(), nullptr);
         offer(p, QStringLiteral("3.1.0"));
         p.downloading();
-        p.download_ended(0);
+        p.download_ended();
         p.no_device();
         QCOMPARE(p.model().waited_s, 0);
         // The count moves on by itself, once a second.
@@ -119,7 +119,7 @@ private slots:
         Presenter p(&surface, initial(), nullptr);
         offer(p, QStringLiteral("3.1.0"));
         p.downloading();
-        p.download_ended(0);
+        p.download_ended();
         p.no_device();
         verify(p, false);
         p.upgrade_possible();
@@ -128,26 +128,13 @@ private slots:
         QCOMPARE(surface.last().focus, ScreenView::Focus::Button);
     }
 
-    // A download that dfu-util ended with an error is not told as written.
-    void download_error_is_not_written()
-    {
-        RecordingSurface surface;
-        Presenter p(&surface, initial(), nullptr);
-        offer(p, QStringLiteral("3.1.0"));
-        p.downloading();
-        p.download_ended(74);
-        p.no_device();
-        QVERIFY2(surface.last().status.startsWith(QLatin1String("The firmware download reported an error")),
-                 qPrintable(surface.last().status));
-    }
-
     // Reports that belong to no write the presenter saw change nothing.
     void stray_download_end_is_ignored()
     {
         RecordingSurface surface;
         Presenter p(&surface, initial(), nullptr);
         p.no_device();
-        p.download_ended(0);
+        p.download_ended();
         QCOMPARE(p.model().write, ScreenModel::Write::None);
         QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
     }

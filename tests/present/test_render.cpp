@@ -141,13 +141,6 @@ private slots:
                 << "The device has not restarted for verification within 60 s. Disconnect its power cable, then press "
                    "\"Settings\" while connecting it again."
                 << "" << start << Bar::Hidden << "" << Focus::Status;
-            m.write = Write::EndedWithError;
-            m.waited_s = 3;
-            QTest::newRow("download reported an error, waiting")
-                << m
-                << "The firmware download reported an error. Waiting for the device to restart so that it can be "
-                   "checked — do not disconnect it. (3 s)"
-                << "" << start << Bar::Hidden << "" << Focus::Status;
             m.write = Write::Written;
             m.problem = DFU::DeviceProblem::several_devices;
             QTest::newRow("written, then two devices")

@@ -66,8 +66,6 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     m.write = Write::Written;
     m.waited_s = restart_wait_limit_s - 1;
     add(QStringLiteral("written, waiting"), m);
-    m.write = Write::EndedWithError;
-    add(QStringLiteral("download error, waiting"), m);
     m.waited_s = restart_wait_limit_s;
     add(QStringLiteral("not back"), m);
 

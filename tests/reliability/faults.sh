@@ -7,7 +7,7 @@
 set -euo pipefail
 TOOL=$1 SIM_DIR=$2 OUT_DIR=$3 CARRIED_DIR=$4 EMULATOR=${5/#none/} SCENARIO=$6
 source "$(dirname "$0")/reliability_lib.sh"
-e2e_setup
+reliability_setup
 
 # The serial of a device that takes the place of the simulated one.
 readonly OTHER_SERIAL=2059386B4E31
@@ -48,6 +48,44 @@ download-killed)
     wait_for_line "$LOG" "$B6"
     flash_holds_carried_image || fail "the second download did not repair the device"
     ;;
+write-error)
+    # The device fails to write: the failure is logged (and shown, see test_connections),
+    # the flow goes on and offers the upgrade again, never "Done"; the notice ends when
+    # the device goes.
+    sim_setup write-error
+    start_tool -s
+    offered_and_enabled
+    click_install
+    wait_for_line "$LOG" "SM_A: The firmware was not written"
+    wait_for_line "$LOG" "SM_A: /sig_FwWriteFailed"
+    wait_for_count "$LOG" "$B2" 2
+    never_done
+    expect_no_line "$(sim_log)" "written"
+    sim_setup no-device
+    wait_for_line "$LOG" "SM_A: /sig_FwWriteFailureOver"
+    ;;
+silent)
+    # dfu-util falls silent mid-write: the tool ends it (and what it started) once the
+    # silence limit, shortened here, has passed, tells the failed write and goes on.
+    export VANTREL_DOWNLOAD_SILENCE_LIMIT_MS=2000
+    sim_setup older-revision download=hang
+    start_tool -s
+    offered_and_enabled
+    click_install
+    wait_for_line "$(sim_log)" "download hangs"
+    hanging=$(held_download)
+    wait_for_line "$LOG" "dfu-util printed nothing for 2 s: ending the firmware download"
+    wait_for_line "$LOG" "SM_A: The firmware was not written"
+    download_gone() { ! kill -0 "$hanging" 2>/dev/null; }
+    wait_until "the silent download to end" download_gone
+    wait_for_count "$LOG" "$B2" 2
+    never_done
+    watch_tool 1
+    # Ended while the device may be left without firmware: status 1, and standard error says why.
+    stop_tool 1
+    grep -qF "vantrel-upgrade-tool: the firmware was not written" "$LOG" || fail "standard error does not say why"
+    pass
+    ;;
 gone-after-leave | vanish-never-back)
     # The device leaves DFU mode after a good write, or vanishes halfway, and is never
     # listed again: no read-back, no "Done", the status returns to no device.
@@ -68,8 +106,14 @@ gone-after-leave | vanish-never-back)
     [[ "$(tail -n 1 < <(grep -F "SM_B: entered" "$LOG"))" == "$B1" ]] || fail "the window does not show no device"
     if [[ "$SCENARIO" == vanish-never-back ]]; then
         grep -q "^vanish during download" <<<"$(emu_log)" || fail "the device did not vanish"
+        grep -qF "SM_A: The firmware was not written" "$LOG" || fail "the failed write is not told"
+        # It may be left without firmware: the end says so.
+        screenshot "reliability-$SCENARIO"
+        stop_tool 1
+        pass
     else
         grep -qx "leave" <<<"$(emu_log)" || fail "the device did not leave DFU mode"
+        expect_no_line "$LOG" "SM_A: The firmware was not written"
     fi
     ;;
 swap-other-serial | swap-other-product)
@@ -136,21 +180,17 @@ listing-hang | listing-hang-escape)
     pass
     ;;
 otp-read-fails)
-    # The OTP area cannot be read: nothing is offered, and the device is left alone, not
-    # read again, until it goes away; a device connected afterwards is read afresh.
+    # The OTP area cannot be read: nothing is offered; the device is told as unreadable
+    # and read again at the fixed pauses, and the same device, once it answers, is offered.
     sim_setup otp-read-fails
     start_tool -s
-    wait_for_line "$(sim_log)" "upload-failed"
-    watch_tool "$WATCH_S"
+    wait_for_count "$(sim_log)" "upload-failed" 3
+    grep -qF "its identity could not be read" "$LOG" || fail "the unreadable device is not told"
+    expect_count "$LOG" "its identity could not be read" 1
     expect_no_line "$LOG" "$CONNECTED"
     expect_no_line "$LOG" "$ENABLED"
-    expect_count "$(sim_log)" "upload" 1
-    sim_setup no-device
-    wait_for_fresh_listing
-    wait_for_fresh_listing
     sim_setup older-revision
     wait_for_line "$LOG" "$B2"
-    expect_count "$(sim_log)" "upload-failed" 1
     ;;
 two-devices | other-vendor)
     # dfu-util cannot tell two devices apart: nothing is offered, nothing is read or

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The real executable in real-device mode in a hostile place: a dfu-util planted first on
-# PATH and in the current directory must never run; the tool runs only its own extracted
-# copy by absolute path, from a working directory private to the user, and every file
-# dfu-util reads back is created inside that directory. With the emulated device (where
-# umockdev works) the device is really upgraded; without it, only listings run.
+# The real executable in a hostile place.
+# planted-dfu-util: in real-device mode, a dfu-util planted first on PATH and in the
+# current directory must never run; the tool runs only its own extracted copy by absolute
+# path, from a working directory private to the user, and every file dfu-util reads back
+# is created inside that directory. With the emulated device (where umockdev works) the
+# device is really upgraded; without it, only listings run.
+# second-instance: another instance of the tool already runs for this user.
 #   hostile.sh TOOL SIM_DIR OUT_DIR CARRIED_DIR EMULATOR|none SCENARIO
 set -euo pipefail
 TOOL=$1 SIM_DIR=$2 OUT_DIR=$3 CARRIED_DIR=$4 EMULATOR=${5/#none/} SCENARIO=$6
 source "$(dirname "$0")/reliability_lib.sh"
-e2e_setup
+reliability_setup
 
 plant="$RUN_DIR/plant"
 marker="$RUN_DIR/planted-dfu-util-ran"
@@ -27,6 +29,42 @@ with_device=0
 # The emulated device comes back this long after leaving DFU mode.
 readonly REATTACH_MS=1500
 case "$SCENARIO" in
+second-instance)
+    # One tool per user: a second one says that the tool already runs, starts nothing
+    # (no dfu-util run at all) and ends with status 1; a lock left by a tool that died is
+    # taken over. The first runs with a temporary folder of its own, since SIGKILL leaves
+    # its working directory behind.
+    sim_setup older-revision
+    mkdir -p "$RUN_DIR/tmp-first"
+    TMPDIR="$RUN_DIR/tmp-first" start_tool -s
+    first=$TOOL_PID
+    wait_for_line "$LOG" "$B2"
+    second_log="$RUN_DIR/second.log"
+    "$TOOL" -s >"$RUN_DIR/second.out" 2>"$second_log" &
+    TOOL_PID=$!
+    wait_for_line "$second_log" "vantrel-upgrade-tool: the tool is already running (process $first)"
+    expect_no_line "$second_log" "Start "
+    expect_no_line "$second_log" "Starting sm_A"
+    kill -TERM "$TOOL_PID"
+    status=0
+    wait "$TOOL_PID" || status=$?
+    ((status == 1)) || fail "the second instance ended with status $status"
+    kill -0 "$first" 2>/dev/null || fail "the first instance ended"
+    # Without a display the second says so at once.
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$TOOL" -s 2>"$RUN_DIR/third.log" || status=$?
+    ((status == 1)) || fail "without a display the second instance ended with status $status"
+    grep -qF "the tool is already running (process $first)" "$RUN_DIR/third.log" || fail "without a display nothing is said"
+    # The first dies without a word; the next one takes its lock over and polls.
+    TOOL_PID=$first
+    kill -KILL "$first"
+    wait "$first" || true
+    start_tool -s
+    wait_for_line "$LOG" "$B2"
+    expect_no_line "$LOG" "already running"
+    stop_tool
+    pass
+    ;;
 planted-dfu-util)
     if emulator_usable; then
         emulated_device --reattach-after-ms "$REATTACH_MS"

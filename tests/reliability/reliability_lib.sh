@@ -20,6 +20,16 @@ pass() {
     exit 0
 }
 
+reliability_teardown() {
+    end_held_downloads
+    e2e_teardown
+}
+
+reliability_setup() {
+    e2e_setup
+    trap reliability_teardown EXIT
+}
+
 skip() {
     echo "SKIP: $SCENARIO: $*"
     exit "$SKIP_STATUS"
@@ -109,6 +119,25 @@ wait_for_fresh_listing() {
 # The running dfu-util download, a child of the tool.
 download_child() {
     pgrep -P "$TOOL_PID" -f -- "--dfu-util-command download_FW" || true
+}
+
+# The simulated download that waits at its gate or hangs (download=wait|hang): its
+# process id as it noted it, once it does.
+held_download() {
+    sed -n 's/^download \(waits\|hangs\) pid=//p' "$(sim_log)" | tail -n 1
+}
+
+# Lets the download that waits at its gate go on.
+open_download_gate() {
+    : >"$VANTREL_SIMULATOR_STATE_DIR/download-go"
+}
+
+# A download outlives the tool by design: a test ends the one it left waiting or hanging.
+end_held_downloads() {
+    local pid
+    for pid in $(sed -n 's/^download \(waits\|hangs\) pid=//p' "$(sim_log)" 2>/dev/null); do
+        kill -KILL -- "-$pid" 2>/dev/null || true
+    done
 }
 
 # --- the emulated device --------------------------------------------------------------

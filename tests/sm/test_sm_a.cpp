@@ -29,6 +29,8 @@ constexpr int stop_bound_ms = 5000;
 constexpr int download_stop_bound_ms = 30000;
 constexpr int sequence_timeout_ms = 20000;
 constexpr int child_timeout_ms = 90000;
+// A download that prints nothing for this long is ended in these tests.
+constexpr int silence_limit_ms = 1500;
 
 const char* const stop_child_variable = "VANTREL_TEST_SM_A_STOP_CHILD";
 
@@ -45,6 +47,8 @@ public:
         add(&SM_A::sig_readingInfo, "readingInfo");
         add(&SM_A::sig_FwDownloading, "FwDownloading");
         add(&SM_A::sig_FwDownloaded, "FwDownloaded");
+        add(&SM_A::sig_FwWriteFailed, "FwWriteFailed");
+        add(&SM_A::sig_FwWriteFailureOver, "FwWriteFailureOver");
         add(&SM_A::sig_FwUploading, "FwUploading");
         add(&SM_A::sig_FwUploadedDiffers, "FwUploadedDiffers");
         add(&SM_A::sig_FwUploadedMatches, "FwUploadedMatches");
@@ -162,6 +166,9 @@ class TestSmA : public QObject {
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
         worker_->rescan_delay_ms = rescan_ms;
         worker_->poll_interval_ms = poll_ms;
+        // While events are relied on, a wait for a plug that only an event ends within a
+        // test's time.
+        worker_->safety_net_pause_ms = long_pause_ms;
         if (hotplug)
             worker_->use_hotplug_events();
         recorder_.reset(new Recorder(worker_.get()));
@@ -187,6 +194,17 @@ class TestSmA : public QObject {
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(from);
+    }
+
+    // A worker that relies on hotplug events waits in its first A1 pause for a plug; one
+    // event sets it going. (The very first pass of the process, which would not wait, was
+    // taken by earlier cases.)
+    void kick_off(bool hotplug)
+    {
+        if (!hotplug)
+            return;
+        QVERIFY(reaches(QStringLiteral("NoDevConn")));
+        worker_->hotplug_event();
     }
 
     bool reaches(QString const& name, int times = 1, int timeout_ms = sequence_timeout_ms)
@@ -259,22 +277,56 @@ private slots:
         QVERIFY(info.FW_revision != carried_revision());
     }
 
-    void failing_read_then_another_device()
+    // A device whose OTP area cannot be read is told as unreadable and read again at the
+    // fixed pauses, also while hotplug events are relied on (no event says when to try
+    // again); once a read succeeds the problem is over.
+    void unreadable_device_is_read_again_data()
     {
-        start_worker("otp-read-fails");
-        QVERIFY(reaches(QStringLiteral("A7")));
-        // No signal marks A7's scans: give it several before the device goes.
-        QTest::qWait(10 * short_pause_ms);
-        QCOMPARE(after(recorder_->names(), QStringLiteral("DeviceError"), 10), (QStringList{"A7", "scanning"}));
+        QTest::addColumn<bool>("hotplug");
+        QTest::newRow("fixed pauses") << false;
+        QTest::newRow("hotplug events relied on") << true;
+    }
 
-        use_configuration("no-device");
-        QVERIFY(reaches(QStringLiteral("A0"), 2));
+    void unreadable_device_is_read_again()
+    {
+        QFETCH(bool, hotplug);
+        use_configuration("otp-read-fails");
+        make_worker(short_pause_ms, short_pause_ms, hotplug);
+        QList<int> problems;
+        QMutex mutex;
+        QObject::connect(worker_.get(), &SM_A::sig_DeviceProblem, [&](int problem) {
+            QMutexLocker lock(&mutex);
+            problems << problem;
+        });
+        worker_->start();
+        kick_off(hotplug);
+        QVERIFY(reaches(QStringLiteral("DeviceError"), 3));
+        {
+            QMutexLocker lock(&mutex);
+            QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::unreadable)}));
+        }
+        QCOMPARE(after(recorder_->names(), QStringLiteral("DeviceError"), 2), (QStringList{"A7", "scanning"}));
+
+        // The same device, now answering.
         use_configuration("older-revision");
         QVERIFY(reaches(QStringLiteral("DevConn")));
-        QCOMPARE(recorder_->count(QStringLiteral("DeviceError")), 1);
-        QCOMPARE(recorder_->count(QStringLiteral("readingInfo")), 2);
+        QMutexLocker lock(&mutex);
+        QCOMPARE(problems, QList<int>({int(DFU::DeviceProblem::unreadable), int(DFU::DeviceProblem::none)}));
         QCOMPARE(recorder_->names().mid(recorder_->names().indexOf(QStringLiteral("DevConn")) - 2, 3),
                  (QStringList{"readingInfo", "NoDevConn", "DevConn"}));
+    }
+
+    // A device that another program holds is listed again at the fixed pause while
+    // hotplug events are relied on: closing that program sends no event.
+    void busy_device_is_listed_again_at_the_fixed_pause()
+    {
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("older-revision"), QStringLiteral("open=busy")})
+                     .exit_code,
+                 0);
+        make_worker(short_pause_ms, short_pause_ms, true);
+        worker_->start();
+        kick_off(true);
+        QVERIFY(reaches(QStringLiteral("scanning"), 4));
     }
 
     // A device that cannot be opened is reported, and reported over once it can be read;
@@ -342,6 +394,102 @@ private slots:
                  (QStringList{"FwDownloading", "FwDownloaded", "A0", "A1"}));
         QCOMPARE(recorder_->infos().last().FW_revision, carried_revision());
         QCOMPARE(worker_->get_command(), SM_A::None);
+    }
+
+    // A write that did not put the whole image on the device is reported before the
+    // download's end, and followed until its device goes or another takes its place.
+    // A device that resets before it answers the leave request was written all the same.
+    void write_failure_is_reported_until_the_device_goes_data()
+    {
+        QTest::addColumn<QString>("configuration");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("then"); // the simulated devices after the download
+        QTest::newRow("written") << "older-revision" << false << QStringList();
+        QTest::newRow("device reset before its last status") << "leave-error" << false << QStringList();
+        QTest::newRow("write error, device unplugged") << "write-error" << true << QStringList{"no-device"};
+        QTest::newRow("write error, another device in its place")
+            << "write-error" << true << QStringList{"other-product", "serial=2059386B4E31"};
+    }
+
+    void write_failure_is_reported_until_the_device_goes()
+    {
+        QFETCH(QString, configuration);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, then);
+        start_worker(qPrintable(configuration));
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        worker_->set_command(SM_A::Download);
+        QVERIFY(reaches(QStringLiteral("FwDownloaded")));
+        QCOMPARE(after(recorder_->names(), QStringLiteral("FwDownloading"), fails ? 2 : 1),
+                 fails ? QStringList({"FwWriteFailed", "FwDownloaded"}) : QStringList({"FwDownloaded"}));
+        QCOMPARE(worker_->write_failure_outstanding(), fails);
+        if (!fails) {
+            QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+            QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 0);
+            return;
+        }
+        // Still there after the failure: read again, and the failure stands.
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
+        QVERIFY(worker_->write_failure_outstanding());
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, then).exit_code, 0);
+        QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
+        QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 1);
+        QVERIFY(!worker_->write_failure_outstanding());
+    }
+
+    // A listing that fails lists no device but says nothing about the devices: the
+    // failure of the write stands until a listing shows the device gone.
+    void failed_listings_leave_a_write_failure_standing()
+    {
+        start_worker("write-error");
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        worker_->set_command(SM_A::Download);
+        QVERIFY(reaches(QStringLiteral("FwWriteFailed")));
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        const int log_start = simulator_log().size();
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("write-error"), QStringLiteral("listing=fail")})
+                     .exit_code,
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(simulator_log(log_start).count(QStringLiteral("list fails")) >= 3, sequence_timeout_ms);
+        QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
+        QVERIFY(worker_->write_failure_outstanding());
+        use_configuration("no-device");
+        QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
+    }
+
+    // A download that falls silent is ended once the silence limit has passed, one that
+    // the user insists on ending at once; either is a failed write, and the worker goes
+    // on with the device.
+    void silent_or_ended_download_is_a_failed_write_data()
+    {
+        QTest::addColumn<bool>("insist");
+        QTest::newRow("silent") << false;
+        QTest::newRow("ended on request") << true;
+    }
+
+    void silent_or_ended_download_is_a_failed_write()
+    {
+        QFETCH(bool, insist);
+        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {"older-revision", "download=hang"}).exit_code, 0);
+        make_worker(short_pause_ms);
+        worker_->set_download_silence_limit_ms(insist ? long_pause_ms : silence_limit_ms);
+        LogCapture log;
+        worker_->start();
+        QVERIFY(reaches(QStringLiteral("DevConn")));
+        QVERIFY(!worker_->force_end_download());
+        const int notes_before = simulator_log().size();
+        worker_->set_command(SM_A::Download);
+        QTRY_VERIFY_WITH_TIMEOUT(simulator_log(notes_before).join('\n').contains(QStringLiteral("download hangs")),
+                                 sequence_timeout_ms);
+        if (insist)
+            QVERIFY(worker_->force_end_download());
+        QVERIFY(reaches(QStringLiteral("FwWriteFailed")));
+        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        QCOMPARE(log.lines_starting_with(QStringLiteral("dfu-util printed nothing for")).size(), insist ? 0 : 1);
+        QCOMPARE(log.lines_starting_with(QStringLiteral("Ending the firmware download: its end was requested")).size(),
+                 insist ? 1 : 0);
+        QVERIFY(!worker_->download_running());
     }
 
     void verify_data()
@@ -469,8 +617,9 @@ private slots:
     }
 
     // The pause waited in lasts a minute, so what happens within the sequence timeout was
-    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 pause. (The
-    // first pass of the process, which skips A1's pause, was taken by earlier cases.)
+    // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 wait for a
+    // plug (the safety net), which it ends once the short fixed pause is over. (The first
+    // pass of the process, which skips A1's pause, was taken by earlier cases.)
     void wakes_at_once_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -479,14 +628,16 @@ private slots:
         QTest::addColumn<QString>("wake");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("rescan_ms");
+        QTest::addColumn<int>("poll_ms");
 
         QTest::newRow("download command in A4")
-            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms;
+            << "older-revision" << "A4" << 1 << "download" << "FwDownloaded" << short_pause_ms << long_pause_ms;
         QTest::newRow("verify command in A4")
-            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms;
-        QTest::newRow("hotplug event in A1") << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << long_pause_ms;
+            << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms << long_pause_ms;
+        QTest::newRow("hotplug event in A1")
+            << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
         QTest::newRow("hotplug event in A4")
-            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms;
+            << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
     }
 
     void wakes_at_once()
@@ -497,8 +648,13 @@ private slots:
         QFETCH(QString, wake);
         QFETCH(QString, expected);
         QFETCH(int, rescan_ms);
+        QFETCH(int, poll_ms);
 
-        start_worker(qPrintable(configuration), rescan_ms, long_pause_ms, wake == QLatin1String("hotplug"));
+        const bool hotplug = wake == QLatin1String("hotplug");
+        start_worker(qPrintable(configuration), rescan_ms, poll_ms, hotplug);
+        // In A1 the worker waits for its first scan; A4 comes after one.
+        if (hotplug && until != QLatin1String("NoDevConn"))
+            kick_off(hotplug);
         QVERIFY(reaches(until, times));
         const int before = recorder_->count(expected);
         if (wake == QLatin1String("download"))
@@ -710,8 +866,16 @@ private slots:
             QCOMPARE(recorder_->count(QStringLiteral("FwDownloaded")), 1);
             QCOMPARE(log.lines_starting_with(QStringLiteral("Abandoned")), QStringList());
             QCOMPARE(log.lines_starting_with(QStringLiteral("Exit with")), QStringList());
+            QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: The firmware image was written, but not verified")).size(),
+                     1);
         } else {
             QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Stop requested during")), QStringList());
+        }
+        // A read-back cut short by the stop is no difference.
+        if (command == SM_A::UploadVerify) {
+            QCOMPARE(log.lines_starting_with(QStringLiteral("SM_A: Read-back cancelled")).size(), 1);
+            QCOMPARE(log.lines_starting_with(QStringLiteral("Uploaded FW does not match")), QStringList());
+            QCOMPARE(recorder_->count(QStringLiteral("FwUploadedDiffers")), 0);
         }
         QCOMPARE(recorder_->count(QStringLiteral("FwDownloading")), command == SM_A::Download ? 1 : 0);
     }
