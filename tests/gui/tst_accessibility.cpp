@@ -116,6 +116,37 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->installButton));
     }
 
+    // A failed write's notice stands in the status line's place: it is named, takes the
+    // focus from the bar that went, and describes the button offered again beneath it.
+    void failed_write_notice_is_heard()
+    {
+        window_->enableDownload();
+        window_->show_screen(downloading());
+        ScreenView failed = downloading();
+        failed.bar = ScreenView::Bar::Hidden;
+        failed.bar_text.clear();
+        failed.focus = ScreenView::Focus::Status;
+        failed.notice = QStringLiteral("The firmware was not written.\nIt stays in its bootloader.");
+        window_->show_screen(failed);
+        QCOMPARE(name_of(window_->noticeLabel),
+                 QStringLiteral("Notice: The firmware was not written. It stays in its bootloader."));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->noticeLabel));
+
+        ScreenView again = offered();
+        again.notice = failed.notice;
+        window_->show_screen(again);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->installButton));
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window_->installButton);
+        QCOMPARE(button->text(QAccessible::Description),
+                 QStringLiteral("The firmware was not written. It stays in its bootloader."));
+
+        // Gone with the notice: the status line is heard again, and describes the button.
+        window_->show_screen(offered());
+        QVERIFY(window_->noticeLabel->isHidden());
+        QVERIFY(window_->statusLabel->isVisible());
+        QCOMPARE(button->text(QAccessible::Description), offered().status);
+    }
+
     // The button's name is its caption, whatever it shows.
     void button_name_is_its_caption()
     {

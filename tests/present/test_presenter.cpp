@@ -128,6 +128,58 @@ private slots:
         QCOMPARE(surface.last().focus, ScreenView::Focus::Button);
     }
 
+    // A write that failed is told, never as written, until its device goes or the upgrade
+    // is clicked again; meanwhile the flow goes on beneath the notice.
+    void failed_write_is_told_until_over()
+    {
+        RecordingSurface surface;
+        Presenter p(&surface, initial(), nullptr);
+        offer(p, QStringLiteral("3.1.0"));
+        p.downloading();
+        p.write_failed();
+        p.download_ended();
+        QCOMPARE(p.model().write, ScreenModel::Write::Failed);
+        QVERIFY2(surface.last().notice.startsWith(QLatin1String("The firmware was not written.")),
+                 qPrintable(surface.last().notice));
+        QVERIFY(surface.last().notice.endsWith(QLatin1String("and click again.")));
+        QCOMPARE(surface.last().bar, ScreenView::Bar::Hidden);
+        p.upgrade_impossible();
+        p.no_device();
+        // No restart to wait for: the device stays in its bootloader.
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
+        offer(p, QString());
+        QCOMPARE(surface.last().status, QStringLiteral("Connected to Vantrel M30 (firmware version unknown)."));
+        QVERIFY(!surface.last().notice.isEmpty());
+        QVERIFY(!p.model().verifying_after_write);
+        p.write_failure_over();
+        QVERIFY(surface.last().notice.isEmpty());
+        // A stray end of a failure changes nothing.
+        const size_t shown = surface.views.size();
+        p.write_failure_over();
+        QCOMPARE(surface.views.size(), shown);
+    }
+
+    // Stopped for good: the status says so whatever the worker still reports, and a
+    // failure still told says what to do now that the tool has stopped.
+    void stopped_stays_stopped()
+    {
+        RecordingSurface surface;
+        Presenter p(&surface, initial(), nullptr);
+        offer(p, QStringLiteral("3.1.0"));
+        p.downloading();
+        p.write_failed();
+        p.download_ended();
+        p.stopped();
+        QCOMPARE(surface.last().status,
+                 QStringLiteral("The tool has stopped looking for devices. Close the window to quit."));
+        QVERIFY2(surface.last().notice.contains(QLatin1String("The tool has stopped: close it")),
+                 qPrintable(surface.last().notice));
+        QCOMPARE(surface.last().focus, ScreenView::Focus::Status);
+        p.device_problem(int(DFU::DeviceProblem::busy));
+        QCOMPARE(surface.last().status,
+                 QStringLiteral("The tool has stopped looking for devices. Close the window to quit."));
+    }
+
     // Reports that belong to no write the presenter saw change nothing.
     void stray_download_end_is_ignored()
     {

@@ -58,7 +58,8 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
 
     ScreenModel m = base;
     add(QStringLiteral("no device"), m);
-    for (auto problem : {DFU::DeviceProblem::no_access, DFU::DeviceProblem::busy, DFU::DeviceProblem::several_devices}) {
+    for (auto problem : {DFU::DeviceProblem::no_access, DFU::DeviceProblem::busy, DFU::DeviceProblem::several_devices,
+                         DFU::DeviceProblem::unreadable}) {
         m.problem = problem;
         add(QStringLiteral("problem %1").arg(int(problem)), m);
     }
@@ -98,6 +99,17 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     add(QStringLiteral("differs"), m);
 
     m = base;
+    m.device = device(Device::Halkora, QString());
+    m.offered = true;
+    m.flow = Flow::Offered;
+    m.write = Write::Failed;
+    add(QStringLiteral("write failed, offered again"), m);
+    m.stopped = true;
+    add(QStringLiteral("write failed, stopped"), m);
+    m.write = Write::None;
+    add(QStringLiteral("stopped"), m);
+
+    m = base;
     m.flow = Flow::Refused;
     m.device = device(Device::Korvath, QStringLiteral("10.4.17"));
     add(QStringLiteral("other product"), m);
@@ -110,7 +122,10 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     const QString workdir = QStringLiteral("/tmp/upgrade_a1B2c3");
     const Sentence cannot_work[] = {
         Words::cannot_create_working_directory(QStringLiteral("/tmp"), QStringLiteral("Permission denied")),
-        Words::cannot_unpack(workdir), Words::simulator_does_not_run(), Words::dfu_util_does_not_run()};
+        Words::cannot_unpack(workdir), Words::simulator_does_not_run(), Words::dfu_util_does_not_run(),
+        Words::noexec_working_directory(QStringLiteral("vantrel-upgrade-tool")),
+        // The largest process number Linux gives.
+        Words::already_running(4194304)};
     int n = 0;
     for (Sentence const& s : cannot_work) {
         m = base;
@@ -189,7 +204,7 @@ private slots:
         QLabel* title = nullptr;
         QLabel* version = nullptr;
         for (QLabel* label : window->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (label == window->statusLabel || label == window->reasonLabel)
+            if (label == window->statusLabel || label == window->reasonLabel || label == window->noticeLabel)
                 continue;
             const QString words = plain(label->text());
             if (label->text().contains(QLatin1String("font-size:20pt"))) {
@@ -217,7 +232,8 @@ private slots:
     }
 
     // The presenter's texts in every state: the status line within its two lines, the
-    // reason line on its one, the button's caption and the bar's phase within them.
+    // reason line on its one, a notice within the place of both, the button's caption and
+    // the bar's phase within them.
     void screen_texts_fit_data() { languages_data(); }
     void screen_texts_fit()
     {
@@ -238,6 +254,14 @@ private slots:
             if (!view.reason.isEmpty())
                 QVERIFY2(reason->sizeHint().width() <= reason->width() && reason->sizeHint().height() <= reason->height(),
                          qPrintable(where + QStringLiteral("reason too long: ") + view.reason));
+            QLabel* notice = window->noticeLabel;
+            QCOMPARE(window->noticeShown(), !view.notice.isEmpty());
+            if (!view.notice.isEmpty()) {
+                QVERIFY2(notice->heightForWidth(notice->width()) <= notice->height(),
+                         qPrintable(where + QStringLiteral("notice too long: ") + view.notice));
+                QVERIFY2(notice->minimumSizeHint().width() <= notice->width(),
+                         qPrintable(where + QStringLiteral("a word of the notice is too wide: ") + view.notice));
+            }
             InstallButton* button = window->installButton;
             QVERIFY2(button->sizeHint().width() <= button->width(),
                      qPrintable(where + QStringLiteral("caption too long: ") + view.button));
