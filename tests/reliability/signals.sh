@@ -25,7 +25,8 @@ source "$(dirname "$0")/reliability_lib.sh"
 reliability_setup
 
 readonly STOP_DURING_DOWNLOAD="SM_A: Stop requested during the firmware download"
-readonly QUESTION="Abort the firmware download?"
+# The platform adds the application's name to each dialog's own title.
+readonly QUESTION="Abort the firmware download? — Vantrel Firmware Upgrade Tool"
 
 # Waits for the tool to end and sets `status` to its exit status; fails with WHY after
 # WAIT_FOR_EXIT_S seconds.
