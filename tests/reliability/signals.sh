@@ -46,6 +46,8 @@ no_working_directory() {
     if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind"; fi
 }
 
+leads_its_group() { [[ "$(ps -o pgid= -p "$1" | tr -d ' ')" == "$1" ]]; }
+
 # Starts the tool on a device of CONFIGURATION, clicks, and waits until the download
 # waits at its gate; sets `child` to the download's process. With "group", the tool
 # leads a process group of its own, as a shell gives a foreground job.
@@ -55,7 +57,8 @@ start_download() {
     if [[ ${2:-} == group ]]; then
         setsid "$TOOL" -s >"$OUT" 2>"$LOG" &
         TOOL_PID=$!
-        [[ "$(ps -o pgid= -p "$TOOL_PID" | tr -d ' ')" == "$TOOL_PID" ]] || fail "the tool does not lead its process group"
+        # The background job's shell is in the script's group until setsid has run in it.
+        wait_until "the tool leading its process group" leads_its_group "$TOOL_PID"
     else
         start_tool -s
     fi
