@@ -1,5 +1,7 @@
 // Program entry: start-up, the event loop, shutdown.
+#include "app/command_line.h"
 #include "app/startup.h"
+#include "files/files.h"
 #include "files/instance_lock.h"
 #include "present/language.h"
 #include "present/words.h"
@@ -9,8 +11,37 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+QtMessageHandler handler_before_start = nullptr;
+
+// The user's language installed into `app`, for words said before the window starts.
+void speak_users_language(QCoreApplication* app)
+{
+    Language::install(app, Language::choose(Language::requested_in(QCoreApplication::arguments()),
+                                            QLocale::system().uiLanguages()));
+}
+
+// A fatal message while the application object is made means that no display could be
+// used. Qt would abort, leaving the working directory behind and a core dump where they
+// are kept; the program ends with a failure status instead, having removed it.
+void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    handler_before_start(type, context, message);
+    if (type != QtFatalMsg)
+        return;
+    Files::external_dir.remove();
+    // The core of the application object exists by now; its event loop never ran, so
+    // installing a translator sends nothing.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        speak_users_language(app);
+    std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_needs_display()));
+    std::fflush(nullptr);
+    // Destructors would run on a half-made application object.
+    std::_Exit(EXIT_FAILURE);
+}
 
 // Whether the platform plugin will find a screen to open; without one Qt ends the process.
 bool display_reachable()
@@ -25,26 +56,28 @@ bool display_reachable()
 
 int main(int argc, char** argv)
 {
-    // A second instance with nowhere to show its window says why it does nothing, and ends.
-    if (!display_reachable()) {
-        if (const qint64 other = InstanceLock::live_holder(InstanceLock::default_path())) {
-            // Said in the user's language, which needs an application object to install it.
-            QCoreApplication core(argc, argv);
-            Language::install(&core, Language::choose(Language::requested_in(QCoreApplication::arguments()),
-                                                      QLocale::system().uiLanguages()));
-            std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(other)));
-            return 1;
-        }
-    }
     // The window paints with the raster engine and needs no OpenGL. Without this the X11
     // platform plugin loads GLX and, on a machine without a GPU driver, Mesa's software
     // renderer with LLVM: time at start-up, and a process three times the size, which
     // every fork for a dfu-util run has to copy. A value the user set is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    answer_without_window(argc, argv);
+    // A second instance with nowhere to show its window says why it does nothing, and ends.
+    if (!display_reachable()) {
+        if (const qint64 other = InstanceLock::live_holder(InstanceLock::default_path())) {
+            // Said in the user's language, which needs an application object to install it.
+            QCoreApplication core(argc, argv);
+            speak_users_language(&core);
+            std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(other)));
+            return 1;
+        }
+    }
     int status = 0;
     {
+        handler_before_start = qInstallMessageHandler(end_on_fatal);
         QApplication app(argc, argv);
+        qInstallMessageHandler(handler_before_start);
         GUI_init();
         status = GUI_cleanup(app.exec());
     }

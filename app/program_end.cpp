@@ -23,9 +23,6 @@ namespace {
 // How long the Q/Escape stop waits for the worker before it is terminated; the worker
 // ends within a poll of its runner, so this is a last resort.
 constexpr unsigned long worker_stop_wait_ms = 1000;
-// Ctrl-C pressed this many times within this long during a download ends it by force.
-constexpr int insisting_interrupts = 3;
-constexpr qint64 insisting_interrupts_within_ms = 5000;
 // Exit status of a program that ends leaving a device without working firmware.
 constexpr int exit_status_write_failed = 1;
 
@@ -147,7 +144,6 @@ bool ProgramEnd::close_requested()
 
 void ProgramEnd::termination_signal(int signal_number)
 {
-    qInfo() << "Termination signal received, ending the program";
     if (phase_ == Phase::finishing && signal_number == SIGINT && interrupt_insists()) {
         abort_download(Words::stderr_third_interrupt());
         return;
@@ -167,11 +163,7 @@ void ProgramEnd::termination_signal(int signal_number)
 
 bool ProgramEnd::interrupt_insists()
 {
-    const qint64 now = QDeadlineTimer::current().deadline();
-    interrupts_ms_.append(now);
-    if (interrupts_ms_.size() < insisting_interrupts)
-        return false;
-    return now - interrupts_ms_.at(interrupts_ms_.size() - insisting_interrupts) <= insisting_interrupts_within_ms;
+    return interrupts_.note(QDeadlineTimer::current().deadline());
 }
 
 void ProgramEnd::finish_download_then_end()

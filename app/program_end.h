@@ -1,9 +1,10 @@
 // Ending the program on request (Q, Escape, window close, SIGINT, SIGTERM, SIGHUP) without cutting a firmware download short, and telling how it ended.
 #pragma once
 
+#include "files/termination_signals.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QVector>
 
 class QMessageBox;
 class QWidget;
@@ -59,7 +60,7 @@ private:
     QString abort_line_;
     bool aborted_ = false;
     QPointer<QMessageBox> question_;
-    // Monotonic times of the SIGINTs received while the download is being finished.
-    QVector<qint64> interrupts_ms_;
+    // The SIGINTs received while the download is being finished.
+    InsistentInterrupts interrupts_;
     int exit_status_ = 0;
 };

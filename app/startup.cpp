@@ -6,15 +6,15 @@
 #include "app/connections.h"
 #include "app/log_header.h"
 #include "app/program_end.h"
-#include "app/termination_signals.h"
 #include "device/fw_info.h"
-#include "dfu/command.h"
 #include "dfu/dfu_util.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/operations.h"
 #include "dfu/writing_child.h"
 #include "files/files.h"
 #include "files/instance_lock.h"
 #include "files/support_misc.h"
+#include "files/termination_signals.h"
 #include "gui/fonts.h"
 #include "gui/log_window.h"
 #include "gui/log_window_dialog.h"
@@ -146,10 +146,10 @@ void GUI_init()
         break;
     }
 
-    if (simulator::use)
-        simulator::setup_for_simulated_dfu_util(simulator::normal);
-    else
-        DFU::Command::path = Files::external_dir.path();
+    // Every device operation of this run goes through this link: the simulator script, or
+    // the dfu-util extracted into the working directory.
+    std::unique_ptr<DFU::DfuUtilLink> link = simulator::use ? simulator::make_link(simulator::normal)
+                                                             : std::make_unique<DFU::DfuUtilLink>(Files::external_dir.path());
 
     qInfo() << "Compiled for platform (OS):" << support_misc::compiled_for_platform() << "with 'DEBUG'"
             << (support_misc::compiled_w_DEBUG ? "defined" : "not defined");
@@ -168,7 +168,7 @@ void GUI_init()
         cannot_work = Words::cannot_unpack(Files::external_dir.path());
     } else {
         support_misc::mark_file_executable(DFU::dfu_util::full_path());
-        if (!DFU::dfu_util::execution_test())
+        if (!link->execution_test())
             cannot_work = execution_failure_text();
     }
     if (!cannot_work.english.isEmpty()) {
@@ -200,11 +200,12 @@ void GUI_init()
     mainWindow->setWindowIcon(QIcon(QStringLiteral(":resources/com.vantrel.UpgradeTool.png")));
     presenter = make_presenter(mainWindow);
 
-    sm_A = new SM_A(Files::path_of(Files::desired_FW_fileName_dfu), Files::path_of(Files::desired_FW_fileName_bin),
-                    Files::path_of(Files::uploaded_FW_fileName_bin), nullptr);
+    sm_A = new SM_A(std::move(link), Files::path_of(Files::desired_FW_fileName_dfu),
+                    Files::path_of(Files::desired_FW_fileName_bin), Files::path_of(Files::uploaded_FW_fileName_bin),
+                    nullptr);
     sm_A->rescan_delay_ms = rescan_delay_ms;
     sm_A->poll_interval_ms = poll_interval_ms;
-    sm_A->service_build = have_service_build();
+    sm_A->set_service_build(have_service_build());
     const int silence_limit_ms = DFU::download_silence_limit_from_environment();
     sm_A->set_download_silence_limit_ms(silence_limit_ms);
     if (silence_limit_ms != DFU::download_silence_limit_ms)

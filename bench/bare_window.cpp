@@ -1,5 +1,5 @@
 // bare-window: the least a Qt Widgets program does to put a window of the tool's size on
-// screen; start-up times of the tool are set against it. On standard error it reports
+// screen, with the tool's OpenGL setting; start-up times of the tool are set against it. On standard error it reports
 // "ready" when its event loop runs (where the tool logs "Starting sm_A") and "shown" when
 // the window is first painted, and then exits.
 #include <QApplication>
@@ -36,6 +36,11 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The OpenGL setting the tool starts with (without OpenGL, unless the environment
+    // says otherwise): a bare window that loaded GLX would pay for it, and the tool would
+    // look faster than it is.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     BareWindow window;
     window.setWindowTitle(QStringLiteral("bare window"));

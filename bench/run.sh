@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks of what the tool costs a user: start-up, detection latency, the whole flow
-# with the click's wait, idle cost, the read-back compare, shutdown, and on the emulated
-# bus the plug-to-status latency and the idle cost with hotplug events. Builds what it needs in a RelWithDebInfo tree,
+# with the click's wait, idle cost, the read-back compare, shutdown, on the emulated bus
+# the plug-to-status latency and the idle cost with hotplug events, and the command line
+# (its first listing, an upgrade, a series of devices in watch mode). Builds what it needs in a RelWithDebInfo tree,
 # then measures on a virtual display of its own and prints one figure per line:
 #   name  median  min  max  unit
 # Comparisons alternate their two sides run by run and add a "_ratio" line (per-pair
@@ -16,8 +17,10 @@ usage: bench/run.sh [options]
   --idle-simulator    also measure idle cost in simulator mode, alternated with real mode
   --reattach-ms MS    how long the emulated bootloader stays away after leaving DFU mode
                       (default 0)
+  --watch-devices N   devices upgraded one after another by the command line's watch
+                      (default 20)
   --only LIST         comma-separated figures: startup,detection,flow,idle,compare,
-                      shutdown,hotplug (default: all)
+                      shutdown,hotplug,cli (default: all)
   --build-dir DIR     build tree (default: build-bench beside this folder)
   --no-build          use the build tree as it is
   --keep              keep the runs' logs (their folder is named at the end)
@@ -31,7 +34,8 @@ RUNS=7
 IDLE_SECONDS=20
 IDLE_SIMULATOR=0
 REATTACH_MS=0
-FIGURES="startup detection flow idle compare shutdown hotplug"
+WATCH_DEVICES=20
+FIGURES="startup detection flow idle compare shutdown hotplug cli"
 BUILD_DIR=$SOURCE_DIR/build-bench
 BUILD=1
 KEEP=0
@@ -41,6 +45,7 @@ while (($#)); do
     --idle-seconds) IDLE_SECONDS=${2:?}; shift ;;
     --idle-simulator) IDLE_SIMULATOR=1 ;;
     --reattach-ms) REATTACH_MS=${2:?}; shift ;;
+    --watch-devices) WATCH_DEVICES=${2:?}; shift ;;
     --only) FIGURES=${2:?}; FIGURES=${FIGURES//,/ }; shift ;;
     --build-dir) BUILD_DIR=$(realpath -m "${2:?}"); shift ;;
     --no-build) BUILD=0 ;;
@@ -53,6 +58,7 @@ done
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "bench: --runs needs a positive count" >&2; exit 2; }
 [[ $IDLE_SECONDS =~ ^[1-9][0-9]*$ ]] || { echo "bench: --idle-seconds needs a positive count" >&2; exit 2; }
 [[ $REATTACH_MS =~ ^[0-9]+$ ]] || { echo "bench: --reattach-ms needs a count of milliseconds" >&2; exit 2; }
+[[ $WATCH_DEVICES =~ ^[1-9][0-9]*$ ]] || { echo "bench: --watch-devices needs a positive count" >&2; exit 2; }
 
 for program in xvfb-run xdotool cmake ninja; do
     command -v "$program" >/dev/null || { echo "bench: $program is needed" >&2; exit 1; }
@@ -62,7 +68,7 @@ if ((BUILD)); then
     echo "bench: building in $BUILD_DIR" >&2
     cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVANTREL_BUILD_BENCH=ON >/dev/null
-    targets=(vantrel-upgrade-tool vantrel_simulator_data vantrel_bench)
+    targets=(vantrel-upgrade-tool vantrel-upgrade-cli vantrel_simulator_data vantrel_bench)
     # The emulated bootloader is built only where umockdev is installed (a target then).
     if ninja -C "$BUILD_DIR" -t query dfuse-emulator >/dev/null 2>&1; then
         targets+=(dfuse-emulator)
@@ -70,6 +76,6 @@ if ((BUILD)); then
     ninja -C "$BUILD_DIR" -j2 "${targets[@]}" >&2
 fi
 
-export BUILD_DIR RUNS IDLE_SECONDS IDLE_SIMULATOR REATTACH_MS FIGURES
+export BUILD_DIR RUNS IDLE_SECONDS IDLE_SIMULATOR REATTACH_MS WATCH_DEVICES FIGURES
 export BENCH_KEEP=$KEEP
 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH_DIR/lib/measure.sh"

@@ -2,22 +2,21 @@
 #include "dfu/command.h"
 
 #include "dfu/child_output.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/writing_child.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include <atomic>
-
 #include <signal.h>
 #include <unistd.h>
 
 namespace DFU {
 
-QString Command::path;
-
-std::map<CmdID, Command> commands = {
+std::map<CmdID, Command> standard_commands()
+{
+    return {
     {version, {QStringLiteral("dfu-util"), {QStringLiteral("-V")}}},
     {list, {QStringLiteral("dfu-util"), {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-l")}}},
     {upload_OTP,
@@ -36,7 +35,11 @@ std::map<CmdID, Command> commands = {
       {QStringLiteral("-d"), QStringLiteral("0483"), QStringLiteral("-a"), QStringLiteral("0"), QStringLiteral("-s"),
        QStringLiteral("0x08000000:leave"), QStringLiteral("-D")}}},
     {setup_prepared_config, {QStringLiteral("dfu-util"), {}}},
-};
+    };
+}
+
+std::map<CmdID, Command>& commands = default_link().commands();
+QString& Command::path = default_link().program_dir();
 
 Command::operator QString() const
 {
@@ -44,8 +47,6 @@ Command::operator QString() const
 }
 
 namespace {
-
-std::atomic<bool> read_only_runs_cancelled{false};
 
 // Children run in a process group of their own, so that a Ctrl-C in the terminal,
 // which signals the whole foreground group, does not reach them; the one that writes
@@ -92,20 +93,31 @@ QString decode_output(QByteArray bytes)
 
 void cancel_read_only_runs()
 {
-    read_only_runs_cancelled = true;
+    default_link().cancel_reads();
 }
 
 CommandResult run_command(CmdID id, QStringList const& extra)
 {
-    return run_command(id, extra, OutputLineHandler());
+    return default_link().run_command(id, extra);
 }
 
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
 {
-    return run_command(id, extra, on_line, nullptr);
+    return default_link().run_command(id, extra, on_line);
 }
 
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line, WriteGuard* guard)
+{
+    return default_link().run_command(id, extra, on_line, guard);
+}
+
+void DfuUtilLink::cancel_reads()
+{
+    reads_cancelled_ = true;
+}
+
+CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line,
+                                       WriteGuard* guard)
 {
     const bool writes_device = id == download_FW;
     // Declared before the process, so that they outlive it and what it may still announce.
@@ -115,8 +127,8 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     // Time since the child last printed anything, on either channel.
     QElapsedTimer quiet;
     ChildProcess process(writes_device);
-    Command const& row = commands.at(id);
-    const QString program = Command::path.isEmpty() ? row.program : Command::path + QLatin1Char('/') + row.program;
+    Command const& row = commands_.at(id);
+    const QString program = program_dir_.isEmpty() ? row.program : program_dir_ + QLatin1Char('/') + row.program;
     const QStringList arguments = row.args + extra;
     const bool cancellable = !writes_device;
     if (!writes_device)
@@ -152,7 +164,7 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
     }
 
     quiet.start();
-    auto cancelled = [&]() { return cancellable && read_only_runs_cancelled; };
+    auto cancelled = [&]() { return cancellable && reads_cancelled_; };
     bool ended_by_tool = false;
     int waited_ms = 0;
     bool logged_wait = false;

@@ -28,7 +28,8 @@ struct Command {
     QStringList args;
 
     // Directory of the program when not empty: the program runs as path + "/" + program.
-    static QString path;
+    // The default link's program folder.
+    static QString& path;
 
     operator QString() const;
 };
@@ -52,7 +53,10 @@ struct CommandResult {
     bool ended_by_tool = false;
 };
 
-extern std::map<CmdID, Command> commands;
+// The seven rows as dfu-util runs them; every link starts from these.
+std::map<CmdID, Command> standard_commands();
+// The default link's table (see DfuUtilLink): what run_command below runs.
+extern std::map<CmdID, Command>& commands;
 
 // A run that has not ended after this long is logged, then waited for without limit.
 constexpr int run_wait_logged_after_ms = 30000;
@@ -66,6 +70,7 @@ constexpr int exit_code_missing_data = -3;
 // runner keeps (max_standard_output_bytes): what the parsers would read is incomplete.
 constexpr int exit_code_output_overflow = -4;
 
+// Runs a row of the default link's table (DfuUtilLink::run_command).
 CommandResult run_command(CmdID id, QStringList const& extra);
 // The same, handing every line of standard output to `on_line` (in the calling thread) as
 // soon as it has been printed.
@@ -76,10 +81,10 @@ CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler 
 CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line,
                           WriteGuard* guard);
 
-// Ends read-only runs (listing, uploads) that are running or start later, so that a
-// hanging dfu-util cannot hold up the end of the program. A download is never ended
-// here: an interrupted write can leave the device without working firmware (only its
-// WriteGuard ends it).
+// Ends the default link's read-only runs (listing, uploads) that are running or start
+// later, so that a hanging dfu-util cannot hold up the end of the program. A download is
+// never ended here: an interrupted write can leave the device without working firmware
+// (only its WriteGuard ends it).
 void cancel_read_only_runs();
 
 } // namespace DFU

@@ -16,6 +16,17 @@ struct DeviceItem {
     QString serial;
 };
 
+// A device in DFU mode that the listing shows besides the supported bootloader: another
+// vendor's, or another release. It is never read or written.
+struct OtherDevice {
+    // "1209:70b1", as listed.
+    QString usb_id;
+    // As listed; dfu-util prints "UNKNOWN" for one it cannot read.
+    QString serial;
+
+    bool operator==(OtherDevice const& other) const { return usb_id == other.usb_id && serial == other.serial; }
+};
+
 struct ScanResult {
     int error = 1;
     QList<DeviceItem> devices;
@@ -24,6 +35,8 @@ struct ScanResult {
     // The listing itself failed (dfu-util's exit status was not 0): it says nothing
     // about which devices are there.
     bool listing_failed = false;
+    // The other DFU devices of the listing, one entry per device.
+    QList<OtherDevice> others;
 };
 
 struct DeviceInfo {

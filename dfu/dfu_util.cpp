@@ -2,7 +2,7 @@
 #include "dfu/dfu_util.h"
 
 #include "dfu/child_output.h"
-#include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "files/files.h"
 #include "files/support_misc.h"
 
@@ -33,8 +33,7 @@ bool execution_test_passes(int exit_code, QString output, QString const& expecte
 
 bool execution_test()
 {
-    const CommandResult result = run_command(version, {});
-    return execution_test_passes(result.exit_code, result.output, expected_output_of_execution_test);
+    return default_link().execution_test();
 }
 
 } // namespace dfu_util

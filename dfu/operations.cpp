@@ -3,6 +3,7 @@
 
 #include "device/otp_info.h"
 #include "dfu/child_output.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/transfer_progress.h"
 #include "files/files.h"
 #include "files/support_misc.h"
@@ -76,12 +77,12 @@ struct FW_Info_read {
     Device::FW_Info block;
 };
 
-FW_Info_read read_FW_Info_area(QString const& serial)
+FW_Info_read read_FW_Info_area(DfuUtilLink& link, QString const& serial)
 {
     FW_Info_read read;
-    const QString target = Files::path_of(Files::uploaded_FW_info_fileName_bin);
+    const QString target = link.work_file(Files::uploaded_FW_info_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
-    read.result = run_command(upload_FW_info, with_serial({target}, serial));
+    read.result = link.run_command(upload_FW_info, with_serial({target}, serial));
     if (read.result.exit_code != 0)
         return read;
     read.complete = size_of_binary_file(target) == fw_info_area_bytes;
@@ -152,19 +153,46 @@ void log_difference(Difference const& difference)
 
 Device::FW_Info read_FW_Info(DeviceItem const* item)
 {
-    const FW_Info_read read = read_FW_Info_area(serial_of(item));
-    return read.result.exit_code == 0 ? read.block : Device::FW_Info{};
+    return default_link().read_FW_Info(serial_of(item));
 }
 
 CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build)
+{
+    return default_link().read_identity(item ? *item : DeviceItem{}, info, service_build);
+}
+
+int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
+{
+    return default_link().download(file, serial, on_progress, nullptr).run.exit_code;
+}
+
+int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
+{
+    return default_link().upload_flash(file, length, serial, on_progress).exit_code;
+}
+
+bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
+                               ProgressHandler const& on_progress)
+{
+    return default_link().read_back_and_compare(desired_file, uploaded_file, serial, on_progress)
+           == Verification::matches;
+}
+
+Device::FW_Info DfuUtilLink::read_FW_Info(QString const& serial)
+{
+    const FW_Info_read read = read_FW_Info_area(*this, serial);
+    return read.result.exit_code == 0 ? read.block : Device::FW_Info{};
+}
+
+CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* info, bool service_build)
 {
     DeviceInfo scratch;
     if (info == nullptr)
         info = &scratch;
 
-    const QString target = Files::path_of(Files::uploaded_OTP_fileName_bin);
+    const QString target = work_file(Files::uploaded_OTP_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
-    CommandResult result = run_command(upload_OTP, with_serial({target}, serial_of(item)));
+    CommandResult result = run_command(upload_OTP, with_serial({target}, item.serial));
     if (result.exit_code != 0)
         return result;
     // A read that reports success but delivers less than the whole area would be judged
@@ -188,7 +216,7 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
     // would offer an upgrade to a device that cannot be read (for example when another
     // vendor's DFU device makes dfu-util refuse to choose). The read is reported as
     // failed, and the device is left alone until it goes away.
-    const FW_Info_read fw = read_FW_Info_area(serial_of(item));
+    const FW_Info_read fw = read_FW_Info_area(*this, item.serial);
     if (fw.result.exit_code != 0 || !fw.complete) {
         info->FW_info = Device::FW_Info{};
         result.exit_code = fw.result.exit_code != 0 ? fw.result.exit_code : exit_code_missing_data;
@@ -212,11 +240,6 @@ CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool se
     return result;
 }
 
-int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
-{
-    return write_FW_to_device(file, serial, on_progress, nullptr).run.exit_code;
-}
-
 bool image_written(CommandResult const& run)
 {
     if (run.exit_code == 0 && !run.ended_by_tool)
@@ -227,19 +250,18 @@ bool image_written(CommandResult const& run)
     return false;
 }
 
-WriteResult write_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress,
-                               WriteGuard* guard)
+WriteResult DfuUtilLink::download(QString const& image, QString const& serial, ProgressHandler const& on_progress,
+                                  WriteGuard* guard)
 {
     WriteResult result;
-    result.run = run_command(download_FW, with_serial({file}, serial),
+    result.run = run_command(download_FW, with_serial({image}, serial),
                              progress_reader(TransferProgress::download, on_progress), guard);
     result.written = image_written(result.run);
     return result;
 }
 
-namespace {
-
-CommandResult run_upload_FW(QString const& file, int length, QString const& serial, ProgressHandler const& on_progress)
+CommandResult DfuUtilLink::upload_flash(QString const& file, int length, QString const& serial,
+                                        ProgressHandler const& on_progress)
 {
     support_misc::ensure_file_is_deleted(file);
     return run_command(upload_FW,
@@ -248,31 +270,20 @@ CommandResult run_upload_FW(QString const& file, int length, QString const& seri
                        progress_reader(TransferProgress::upload, on_progress));
 }
 
-} // namespace
-
-int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
+Verification DfuUtilLink::read_back_and_compare(QString const& image, QString const& read_back,
+                                                QString const& serial, ProgressHandler const& on_progress)
 {
-    return run_upload_FW(file, length, serial, on_progress).exit_code;
-}
-
-bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
-                               ProgressHandler const& on_progress)
-{
-    return verify_FW_on_device(desired_file, uploaded_file, serial, on_progress) == Verification::matches;
-}
-
-Verification verify_FW_on_device(QString desired_file, QString uploaded_file, QString const& serial,
-                                 ProgressHandler const& on_progress)
-{
-    const int length = size_of_binary_file(desired_file);
+    const int length = size_of_binary_file(image);
     if (length <= 0)
-        return Verification::differs;
-    const CommandResult upload = run_upload_FW(uploaded_file, length, serial, on_progress);
-    if (upload.ended_by_tool)
+        return Verification::read_failed;
+    const CommandResult upload = upload_flash(read_back, length, serial, on_progress);
+    // Cut short by a stop, or failed after one: the flash was not seen, so nothing is
+    // known about it (never a difference).
+    if (upload.ended_by_tool || (upload.exit_code != 0 && reads_cancelled_))
         return Verification::cancelled;
     if (upload.exit_code != 0)
-        return Verification::differs;
-    return compare_FW_bin_files(desired_file, uploaded_file) ? Verification::matches : Verification::differs;
+        return Verification::read_failed;
+    return compare_FW_bin_files(image, read_back) ? Verification::matches : Verification::differs;
 }
 
 bool compare_FW_bin_files(QString first, QString second)

@@ -4,6 +4,7 @@
 #include "device/fw_info.h"
 #include "dfu/command.h"
 #include "dfu/device_info.h"
+#include "dfu/device_link.h"
 
 #include <QString>
 
@@ -13,41 +14,25 @@ namespace DFU {
 
 // Every device command names its device by serial (dfu-util -S), so that it reaches the
 // device that was listed and judged, never another one plugged in since. An empty serial
-// (or no item) leaves the choice to dfu-util.
+// (or no item) leaves the choice to dfu-util. These run with the default link; each is
+// the DfuUtilLink operation of the same work.
 //
 // `service_build`: a service build accepts whatever firmware a device with a blank OTP
 // area carries; the product build does not.
 CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build = false);
 Device::FW_Info read_FW_Info(DeviceItem const* item);
-// Told the transfer's percentage (0 to 100, never going back) whenever dfu-util shows
-// more of it; called in the thread that runs the transfer.
-using ProgressHandler = std::function<void(int percent)>;
 
 int download_FW_to_device(QString file, QString const& serial,
                           ProgressHandler const& on_progress = ProgressHandler());
 
-// What became of a write: the run, and whether the whole image reached the device.
-struct WriteResult {
-    CommandResult run;
-    bool written = false;
-};
-// Whether a download's run wrote the whole image: dfu-util exited 0, or said so before it
-// failed (a device that resets before it answers the leave request ends the run with 74
-// after a good write).
+// Whether a download's run wrote the whole image: dfu-util exited 0 by itself, or said so
+// before it failed (a device that resets before it answers the leave request ends the run
+// with 74 after a good write). Pure: the link's download answers with it.
 bool image_written(CommandResult const& run);
-// Writes `file` as download_FW_to_device does; `guard` ends the run when it falls silent
-// or when its end is requested.
-WriteResult write_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress,
-                               WriteGuard* guard);
 int upload_FW_from_device(QString file, int length, QString const& serial,
                           ProgressHandler const& on_progress = ProgressHandler());
 bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
                                ProgressHandler const& on_progress = ProgressHandler());
-// The same with a third answer: the read-back was ended by the tool (at shutdown), so
-// nothing can be said about the device.
-enum class Verification { matches, differs, cancelled };
-Verification verify_FW_on_device(QString desired_file, QString uploaded_file, QString const& serial,
-                                 ProgressHandler const& on_progress = ProgressHandler());
 // Equal content and length; when they differ, logs where the read-back first departs
 // from the image, how many bytes differ and both lengths.
 bool compare_FW_bin_files(QString first, QString second);

@@ -2,10 +2,11 @@
 #include "dfu/scan.h"
 
 #include "dfu/child_output.h"
-#include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/dfu_util_parser.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace DFU {
 
@@ -34,31 +35,49 @@ QString other_dfu_device_line(QString const& output)
     return QString();
 }
 
-namespace {
-
-// What the scans of this thread logged last: each is logged when it appears or changes,
-// not on every scan.
-struct LoggedDiagnosis {
-    DeviceProblem problem = DeviceProblem::none;
-    QStringList other_devices_complaints;
-};
-
-void log_diagnosis(DeviceProblem problem, QStringList const& other_complaints)
+QList<OtherDevice> other_dfu_devices(QString const& output)
 {
-    thread_local LoggedDiagnosis last_logged;
-    if (problem != last_logged.problem && !problem_log_text(problem).isEmpty())
-        qInfo().noquote() << problem_log_text(problem);
-    last_logged.problem = problem;
-    // Another vendor's device that dfu-util cannot open is none of the user's concern here.
-    if (other_complaints != last_logged.other_devices_complaints)
-        for (QString const& complaint : other_complaints)
-            qDebug().noquote() << "Not our device:" << cut_for_log(complaint);
-    last_logged.other_devices_complaints = other_complaints;
+    static const QRegularExpression id_expression(QStringLiteral("^Found DFU: \\[([0-9a-fA-F]{4}:[0-9a-fA-F]{4})\\]"));
+    static const QRegularExpression path_expression(QStringLiteral("\\bpath=\"([^\"]*)\""));
+    static const QRegularExpression devnum_expression(QStringLiteral("\\bdevnum=(\\d+)"));
+    static const QRegularExpression serial_expression(QStringLiteral("\\bserial=\"([^\"]*)\"\\s*$"));
+    const QString bootloader = QStringLiteral("Found DFU: [0483:df11] ver=2200");
+    QList<OtherDevice> found;
+    // A device lists one line per alternate setting: where it sits on the bus tells them apart.
+    QStringList places;
+    for (QString const& line : output.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch id = id_expression.match(line);
+        if (!id.hasMatch() || line.startsWith(bootloader))
+            continue;
+        const QRegularExpressionMatch path = path_expression.match(line);
+        const QString place = id.captured(1) + QLatin1Char('@')
+                              + (path.hasMatch() ? path.captured(1) : devnum_expression.match(line).captured(1));
+        if (places.contains(place))
+            continue;
+        places << place;
+        found << OtherDevice{id.captured(1).toLower(), serial_expression.match(line).captured(1)};
+    }
+    return found;
 }
 
-} // namespace
-
 ScanResult make_scan()
+{
+    return default_link().scan();
+}
+
+void DfuUtilLink::log_diagnosis(DeviceProblem problem, QStringList const& other_complaints)
+{
+    if (problem != logged_problem_ && !problem_log_text(problem).isEmpty())
+        qInfo().noquote() << problem_log_text(problem);
+    logged_problem_ = problem;
+    // Another vendor's device that dfu-util cannot open is none of the user's concern here.
+    if (other_complaints != logged_other_complaints_)
+        for (QString const& complaint : other_complaints)
+            qDebug().noquote() << "Not our device:" << cut_for_log(complaint);
+    logged_other_complaints_ = other_complaints;
+}
+
+ScanResult DfuUtilLink::scan()
 {
     const CommandResult run = run_command(list, {});
     // dfu-util complains on standard error; a stand-in that prints its complaint with
@@ -79,13 +98,13 @@ ScanResult make_scan()
             || (result.error == 0 && !other_dfu_device_line(run.output).isEmpty())))
         problem = DeviceProblem::several_devices;
     result.problem = problem;
+    result.others = other_dfu_devices(run.output);
     if (result.error == 0) {
         const QString other = other_dfu_device_line(run.output);
         // Logged once while the same line keeps coming; scans follow each other quickly.
-        thread_local QString last_logged;
-        if (!other.isEmpty() && other != last_logged)
+        if (!other.isEmpty() && other != logged_other_device_)
             qInfo() << "Another DFU device is connected:" << cut_for_log(other);
-        last_logged = other;
+        logged_other_device_ = other;
         if (!other.isEmpty())
             result.error = 1;
     }

@@ -12,7 +12,8 @@ set(CPACK_GENERATOR DEB)
 # date) it first builds what the install takes, so that the package is never stale.
 set(CPACK_VANTREL_CMAKE_COMMAND ${CMAKE_COMMAND})
 set(CPACK_VANTREL_BUILD_DIR ${CMAKE_BINARY_DIR})
-set(CPACK_VANTREL_INSTALLED_TARGETS vantrel-upgrade-tool vantrel_simulator_data vantrel_packaging_files)
+set(CPACK_VANTREL_INSTALLED_TARGETS vantrel-upgrade-tool vantrel-upgrade-cli vantrel_simulator_data
+    vantrel_packaging_files)
 set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_build_first.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -29,6 +30,10 @@ bootloader speaks USB DFU with the DfuSe extensions (0483:df11). It reads
 which product the device is and which firmware revision it runs, offers the
 upgrade when the product matches and the revision differs, writes the
 firmware it carries and reads the device back to compare it byte for byte.
+
+The command line vantrel-upgrade-cli does the same for service benches and
+scripts, without a display: it lists, upgrades, verifies or watches for
+devices, with JSON output and documented exit statuses.
 
 The package installs the udev rule that lets the user at the seat use the
 device's bootloader without root, and a simulated device (option -s) to try

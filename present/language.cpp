@@ -28,12 +28,12 @@ QString language_of(QString const& name)
     return code;
 }
 
+} // namespace
+
 bool speaks(QString const& code)
 {
     return code == english || translated().contains(code);
 }
-
-} // namespace
 
 QStringList translated()
 {
@@ -90,6 +90,20 @@ QCommandLineOption help_option()
 {
     return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                               QCoreApplication::translate("Language", "Displays help on commandline options."));
+}
+
+QCommandLineOption version_option()
+{
+    return QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                              QCoreApplication::translate("Language", "Displays version information."));
+}
+
+QCommandLineOption language_option()
+{
+    return QCommandLineOption(
+        {QStringLiteral("language")},
+        QCoreApplication::translate("Language", "Speak this language: de, en, es or fr (default: the system's)."),
+        QCoreApplication::translate("Language", "code"));
 }
 
 QString native_name(QString const& code)

@@ -12,6 +12,9 @@ namespace Language {
 // The languages the tool is translated into, besides English, its own.
 QStringList translated();
 
+// Whether the tool speaks `code` ("de"): English or one of translated().
+bool speaks(QString const& code);
+
 // The value of --language in raw program arguments ("--language de", "--language=de");
 // empty when not given. Read before the command line is parsed, so that the parser's own
 // texts (--help) are already in that language.
@@ -33,5 +36,10 @@ QString native_name(QString const& code);
 // (QCommandLineParser::addHelpOption) has no French or Spanish text in Qt 5.15. A front
 // end adds it and, when it is set, calls QCommandLineParser::showHelp().
 QCommandLineOption help_option();
+// -v/--version, for the same reason; a front end calls QCommandLineParser::showVersion().
+QCommandLineOption version_option();
+// --language CODE, described for --help. Its value is read before parsing (requested_in);
+// every front end lists it so that it is no unknown option.
+QCommandLineOption language_option();
 
 } // namespace Language

@@ -294,6 +294,12 @@ QString Words::stderr_already_running(qint64 pid)
     return on_stderr(tr("the tool is already running (process %1); this one does not look for devices.").arg(pid));
 }
 
+QString Words::stderr_needs_display()
+{
+    return tr("vantrel-upgrade-tool needs a display for its window. On a service bench without one, use "
+              "vantrel-upgrade-cli.");
+}
+
 QString Words::log_hint(QString const& command)
 {
     return tr("This run does not collect its log. To see it here, and to save it for support, "

@@ -83,6 +83,8 @@ public:
     static QString stderr_download_aborted();
     static QString stderr_third_interrupt();
     static QString stderr_already_running(qint64 pid);
+    // Started where no display can be opened.
+    static QString stderr_needs_display();
 
     static QString log_hint(QString const& command);
 };

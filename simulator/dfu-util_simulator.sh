@@ -46,6 +46,7 @@ readonly configurations=(
     "unknown-product-code:a device whose OTP record holds a code not in the catalogue"
     "firmware-of-other-product:the carried product's OTP, flash holding another product's firmware"
     "two-devices:two devices of the carried product, older revision"
+    "with-other-product:the carried product with an older revision and a device of another product, both connected"
     "otp-read-fails:a device whose OTP area cannot be read"
     "read-back-differs:a device that stores one byte wrongly on every download"
     "leave-error:a device that resets before answering the leave request (exit 74, download good)"
@@ -59,6 +60,7 @@ readonly modifiers=(
     "listing=hang|fail:every listing hangs until it is killed (five minutes at most), or fails (exit 74) without listing anything"
     "download=hang|wait:after the erase a download prints nothing more and hangs until it is killed (five minutes at most), or waits, silent, until the file download-go appears in the state folder (which it then removes)"
     "open=denied|busy:dfu-util cannot open the devices: no permission (LIBUSB_ERROR_ACCESS) or another program holds them (LIBUSB_ERROR_BUSY); they are not listed"
+    "leave=gone:after leaving DFU mode the device never comes back"
 )
 readonly default_configuration=older-revision
 readonly serial_1=3276365D3133
@@ -150,9 +152,9 @@ device_dirs() { # prints the state folder of every device, in bus order
     done
 }
 
-load_device() { # dir: sets serial devnum usb_path absent_listings otp_read download_fault read_back
+load_device() { # dir: sets serial devnum usb_path absent_listings otp_read download_fault read_back after_leave
     local key value
-    serial='' devnum=0 usb_path='' absent_listings=0 otp_read=ok download_fault=none read_back=ok
+    serial='' devnum=0 usb_path='' absent_listings=0 otp_read=ok download_fault=none read_back=ok after_leave=back
     while IFS='=' read -r key value; do
         case $key in
         serial) serial=$value ;;
@@ -162,6 +164,7 @@ load_device() { # dir: sets serial devnum usb_path absent_listings otp_read down
         otp_read) otp_read=$value ;;
         download_fault) download_fault=$value ;;
         read_back) read_back=$value ;;
+        after_leave) after_leave=$value ;;
         esac
     done <"$1/device.conf"
 }
@@ -171,7 +174,7 @@ save_device() { # dir: writes the variables of load_device, replacing the file i
     tmp=$(mktemp "$1/.device.conf.XXXXXX") || own_error $EX_SOFTWARE "cannot write in $1"
     printf '%s=%s\n' serial "$serial" devnum "$devnum" usb_path "$usb_path" \
         absent_listings "$absent_listings" otp_read "$otp_read" download_fault "$download_fault" \
-        read_back "$read_back" >"$tmp"
+        read_back "$read_back" after_leave "$after_leave" >"$tmp"
     mv -f "$tmp" "$1/device.conf"
 }
 
@@ -189,6 +192,7 @@ add_device() { # config_dir index serial devnum usb_path otp_file flash_file [ot
     local dir=$1/devices/$2
     mkdir -p "$dir"
     serial=$3 devnum=$4 usb_path=$5 absent_listings=0 otp_read=${8:-ok} download_fault=${9:-none} read_back=ok
+    after_leave=back
     cp "$(data_file "$6")" "$dir/otp.bin" || own_error $EX_SOFTWARE "cannot copy $6"
     if [[ -n $7 ]]; then
         cp "$(data_file "$7")" "$dir/flash.bin" || own_error $EX_SOFTWARE "cannot copy $7"
@@ -211,15 +215,19 @@ apply_modifier() { # config_dir KEY=VALUE
     local dir=$1/devices/1 key=${2%%=*} value=${2#*=}
     [[ $2 == *=* ]] || return 1
     case $key in
-    serial | read-back)
+    serial | read-back | leave)
         [[ -f $dir/device.conf ]] || return 1
-        if [[ $key == serial ]]; then
-            [[ $value =~ ^[0-9A-Fa-f]+$ ]] || return 1
-        else
-            [[ $value =~ ^(short|empty)$ ]] || return 1
-        fi
+        case $key in
+        serial) [[ $value =~ ^[0-9A-Fa-f]+$ ]] || return 1 ;;
+        read-back) [[ $value =~ ^(short|empty)$ ]] || return 1 ;;
+        leave) [[ $value == gone ]] || return 1 ;;
+        esac
         load_device "$dir"
-        if [[ $key == serial ]]; then serial=$value; else read_back=$value; fi
+        case $key in
+        serial) serial=$value ;;
+        read-back) read_back=$value ;;
+        leave) after_leave=$value ;;
+        esac
         save_device "$dir"
         ;;
     listing)
@@ -255,6 +263,10 @@ prepare_configuration() { # name [modifier...]
     two-devices)
         add_device "$new" 1 $serial_1 5 1-1 $carried_otp $older
         add_device "$new" 2 $serial_2 9 1-2 $carried_otp $older
+        ;;
+    with-other-product)
+        add_device "$new" 1 $serial_1 5 1-1 $carried_otp $older
+        add_device "$new" 2 $serial_2 9 1-2 otp-other-product.bin firmware-other-product.bin
         ;;
     otp-read-fails) add_device "$new" 1 $serial_1 5 1-1 $carried_otp $older fail ;;
     read-back-differs) add_device "$new" 1 $serial_1 5 1-1 $carried_otp $older ok corrupt ;;
@@ -578,6 +590,7 @@ cmd_download() {
     printf 'Submitting leave request...\n'
     # The device resets into its firmware; it enumerates anew when it is back.
     absent_listings=$listings_absent_after_leave
+    [[ $after_leave == gone ]] && absent_listings=1000000000
     devnum=$((devnum + 1))
     save_device "$device_dir"
     [[ $download_fault == leave-error ]] && fail $EX_IOERR "Error during download get_status"

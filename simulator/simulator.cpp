@@ -1,7 +1,7 @@
-// Rewrites the dfu-util command table so that every command runs the simulator script.
+// Rewrites a dfu-util command table so that every command runs the simulator script.
 #include "simulator/simulator.h"
 
-#include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -50,7 +50,7 @@ QString dfu_util_path(QString name)
     return directory() + QLatin1Char('/') + name;
 }
 
-void setup_for_simulated_dfu_util(Setup setup)
+void redirect_to_simulator(std::map<DFU::CmdID, DFU::Command>& table, Setup setup)
 {
     static const std::vector<std::pair<DFU::CmdID, QString>> names = {
         {DFU::list, QStringLiteral("list")},
@@ -62,7 +62,7 @@ void setup_for_simulated_dfu_util(Setup setup)
         {DFU::setup_prepared_config, QStringLiteral("setup_prepared_config")},
     };
     for (auto const& entry : names) {
-        DFU::Command& row = DFU::commands.at(entry.first);
+        DFU::Command& row = table.at(entry.first);
         row.program = dfu_util_path(script_name);
         QStringList args{QStringLiteral("--dfu-util-command"), entry.second};
         if (setup & fast_progress)
@@ -71,9 +71,22 @@ void setup_for_simulated_dfu_util(Setup setup)
     }
 }
 
+void setup_for_simulated_dfu_util(Setup setup)
+{
+    redirect_to_simulator(DFU::commands, setup);
+}
+
+std::unique_ptr<DFU::DfuUtilLink> make_link(Setup setup)
+{
+    auto link = std::make_unique<DFU::DfuUtilLink>();
+    redirect_to_simulator(link->commands(), setup);
+    return link;
+}
+
 int sim_setup_prepared_config(QString config)
 {
-    const DFU::CommandResult result = DFU::run_command(DFU::setup_prepared_config, {config});
+    // A link of its own: the configuration is the script's, whatever table others run.
+    const DFU::CommandResult result = make_link(normal)->run_command(DFU::setup_prepared_config, {config});
     if (result.exit_code != 0)
         qInfo() << "Failed to setup simulation config " << config << "with code" << result.exit_code;
     return result.exit_code;

@@ -1,25 +1,14 @@
 // SM_A: the poll loop of the device worker (steps A0 to A7), its commands, its stop request and its debug trace.
 #include "sm/sm_a.h"
 
-#include "dfu/command.h"
-#include "dfu/operations.h"
-#include "dfu/scan.h"
+#include "dfu/dfu_util_link.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QMutexLocker>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
-
-// The very first pass of the loop after program start scans without the rescan delay.
-std::atomic<bool> first_pass_done{false};
-
-// Repeat flag of the signal that the debug trace logged last, shared by every worker.
-std::atomic<int> last_trace_flag{0};
 
 bool is_poll_trace(QString const& name)
 {
@@ -34,8 +23,14 @@ bool is_single_device(DFU::ScanResult const& scan)
 } // namespace
 
 SM_A::SM_A(QString dfu_file_, QString bin_file_, QString uploaded_file_, QObject* parent)
-    : QThread(parent), dfu_file(std::move(dfu_file_)), bin_file(std::move(bin_file_)),
-      uploaded_file(std::move(uploaded_file_))
+    : SM_A(nullptr, std::move(dfu_file_), std::move(bin_file_), std::move(uploaded_file_), parent)
+{
+}
+
+SM_A::SM_A(std::unique_ptr<DFU::DeviceLink> link_, QString dfu_file_, QString bin_file_, QString uploaded_file_,
+           QObject* parent)
+    : QThread(parent), owned_link(std::move(link_)), link(owned_link ? owned_link.get() : &DFU::default_link()),
+      dfu_file(std::move(dfu_file_)), bin_file(std::move(bin_file_)), uploaded_file(std::move(uploaded_file_))
 {
     qRegisterMetaType<DFU::DeviceInfo>();
     qDebug() << "SM_A created";
@@ -43,48 +38,30 @@ SM_A::SM_A(QString dfu_file_, QString bin_file_, QString uploaded_file_, QObject
 
 SM_A::~SM_A()
 {
-    {
-        QMutexLocker lock(&mutex);
-        stopping = true;
-        wake_up.wakeAll();
-    }
+    control.request_stop();
     qDebug() << "SM_A: Waiting in dtor";
     wait();
 }
 
-void SM_A::set_command(Command command_)
+void SM_A::set_command(Command command)
 {
-    QMutexLocker lock(&mutex);
-    command = command_;
-    command_connection = current_connection;
-    // The worker may be pausing in A4: it takes the command up at once.
-    wake_up.wakeAll();
+    control.set_command_for_current_connection(command);
 }
 
-void SM_A::set_command(Command command_, quint64 connection_number)
+void SM_A::set_command(Command command, quint64 connection_number)
 {
-    QMutexLocker lock(&mutex);
-    command = command_;
-    command_connection = connection_number;
-    wake_up.wakeAll();
+    control.set_command(command, connection_number);
 }
 
 SM_A::Command SM_A::get_command()
 {
-    QMutexLocker lock(&mutex);
-    return command;
+    return Command(control.command());
 }
 
 bool SM_A::do_stop()
 {
-    bool download_in_progress = false;
-    {
-        QMutexLocker lock(&mutex);
-        stopping = true;
-        download_in_progress = downloading;
-        wake_up.wakeAll();
-    }
-    DFU::cancel_read_only_runs();
+    const bool download_in_progress = control.request_stop();
+    link->cancel_reads();
     if (download_in_progress)
         qInfo() << "SM_A: Stop requested during the firmware download; waiting for the download to finish";
     return download_in_progress;
@@ -92,126 +69,76 @@ bool SM_A::do_stop()
 
 bool SM_A::download_running()
 {
-    QMutexLocker lock(&mutex);
-    return downloading;
+    return control.downloading();
 }
 
 bool SM_A::force_end_download()
 {
-    QMutexLocker lock(&mutex);
-    if (!downloading)
-        return false;
-    write_guard.request_end();
-    return true;
+    return control.force_end_download();
 }
 
 bool SM_A::write_failure_outstanding()
 {
-    QMutexLocker lock(&mutex);
-    return failure_outstanding;
+    return control.write_failure_outstanding();
 }
 
-bool SM_A::begin_download()
+void SM_A::set_download_silence_limit_ms(int ms)
 {
-    {
-        QMutexLocker lock(&mutex);
-        if (stopping)
-            return false;
-        write_guard.rearm();
-        downloading = true;
-        failure_outstanding = false;
-    }
-    // This write decides anew what the device holds.
-    failed_write_serial.clear();
-    return true;
+    control.set_download_silence_limit_ms(ms);
 }
 
-void SM_A::end_download(bool written)
+void SM_A::set_safety_net_pause_ms(int ms)
 {
-    QMutexLocker lock(&mutex);
-    downloading = false;
-    failure_outstanding = !written;
+    control.set_safety_net_pause_ms(ms);
 }
 
 bool SM_A::is_stopping()
 {
-    QMutexLocker lock(&mutex);
-    return stopping;
+    return control.stopping();
 }
 
 void SM_A::use_hotplug_events()
 {
-    QMutexLocker lock(&mutex);
-    pacing.use_events();
+    control.use_hotplug_events();
 }
 
 void SM_A::hotplug_event()
 {
-    QMutexLocker lock(&mutex);
-    // Events that come while a scan is already due change nothing: in a storm the
-    // worker is woken once per scan, not once per event.
-    const bool was_due = pacing.scan_due();
-    pacing.note_event();
-    if (!was_due && pacing.scan_due())
-        wake_up.wakeAll();
+    control.hotplug_event();
 }
 
 void SM_A::hotplug_events_ended()
 {
-    bool were_used = false;
-    {
-        QMutexLocker lock(&mutex);
-        were_used = pacing.stop_using_events();
-        wake_up.wakeAll();
-    }
-    if (were_used)
+    if (control.hotplug_events_ended())
         qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
+}
+
+void SM_A::set_service_build(bool service_build_)
+{
+    service_build = service_build_;
 }
 
 bool SM_A::pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wake)
 {
-    QElapsedTimer paused;
-    paused.start();
-    QMutexLocker lock(&mutex);
-    while (!stopping && !(wake == Wake::ForScanOrCommand && command != None)) {
-        // Asked again after every wake-up: an event shortens a wait for a plug, and events
-        // that end bring the fixed pause back.
-        const qint64 left_ms = pacing.pause_ms(cadence_ms, wait, safety_net_pause_ms) - paused.elapsed();
-        if (left_ms <= 0)
-            break;
-        wake_up.wait(&mutex, QDeadlineTimer(left_ms));
-    }
-    return !stopping;
+    return control.pause(cadence_ms, wait, wake == Wake::ForScanOrCommand);
 }
 
 DFU::ScanResult SM_A::run_scan()
 {
-    {
-        QMutexLocker lock(&mutex);
-        pacing.scan_started();
-    }
-    const DFU::ScanResult result = DFU::make_scan();
+    control.scan_started();
+    const DFU::ScanResult result = link->scan();
     QStringList serials;
     for (DFU::DeviceItem const& device : result.devices)
         serials << device.serial;
-    bool events_missed = false;
-    {
-        QMutexLocker lock(&mutex);
-        // A monotonic clock: a change of the wall clock must not look like a late event.
-        events_missed = pacing.scan_finished(serials, result.listing_failed, QDeadlineTimer::current().deadline());
-    }
-    if (events_missed)
+    // A monotonic clock: a change of the wall clock must not look like a late event.
+    if (control.scan_finished(serials, result.listing_failed, QDeadlineTimer::current().deadline()))
         qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
     return result;
 }
 
 SM_A::Command SM_A::end_connection()
 {
-    QMutexLocker lock(&mutex);
-    const Command discarded = command;
-    command = None;
-    current_connection = 0;
-    return discarded;
+    return Command(control.end_connection());
 }
 
 void SM_A::report_discarded(Command discarded, char const* reason)
@@ -228,11 +155,7 @@ void SM_A::report_discarded(Command discarded, char const* reason)
 
 SM_A::Command SM_A::take_command(bool* for_current_connection)
 {
-    QMutexLocker lock(&mutex);
-    const Command taken = command;
-    command = None;
-    *for_current_connection = current_connection != 0 && command_connection == current_connection;
-    return taken;
+    return Command(control.take_command(for_current_connection));
 }
 
 DFU::ScanResult SM_A::scan()
@@ -261,10 +184,7 @@ void SM_A::follow_failed_write(DFU::ScanResult const& listed)
     // Gone after it was seen, or another device in its place.
     if (failed_write_device_listed || !listed.devices.isEmpty()) {
         failed_write_serial.clear();
-        {
-            QMutexLocker lock(&mutex);
-            failure_outstanding = false;
-        }
+        control.write_failure_over();
         emit sig_FwWriteFailureOver();
     }
 }
@@ -278,6 +198,11 @@ void SM_A::report_problem(DFU::DeviceProblem problem)
 }
 
 void SM_A::run()
+{
+    run_steps();
+}
+
+void SM_A::run_steps()
 {
     Step step = Step::A0;
     while (step != Step::End) {
@@ -312,10 +237,11 @@ SM_A::Step SM_A::step_A1()
     emit sig_NoDevConn();
     const ScanPacing::Wait wait = rescan_wait;
     rescan_wait = ScanPacing::Wait::plug;
-    if (first_pass_done.exchange(true)) {
+    if (first_pass_done) {
         if (!pause_unless_stopping(rescan_delay_ms, wait))
             return Step::End;
     }
+    first_pass_done = true;
     return Step::A2;
 }
 
@@ -344,7 +270,7 @@ SM_A::Step SM_A::step_A2()
     // reset; the record must not keep what the earlier device left in it (a failed read
     // leaves it untouched, and a firmware of another product leaves FW_revision as it was).
     device_info = DFU::DeviceInfo();
-    const DFU::CommandResult result = DFU::read_device_info(&device, &device_info, service_build);
+    const DFU::CommandResult result = link->read_identity(device, &device_info, service_build);
     if (result.exit_code != 0) {
         // A device that another program holds is listed, but its interface cannot be
         // claimed. The scan logs what it finds; this is found here. A read that failed
@@ -360,10 +286,7 @@ SM_A::Step SM_A::step_A2()
     }
     report_problem(DFU::DeviceProblem::none);
     const quint64 connection_number = ++last_connection_number;
-    {
-        QMutexLocker lock(&mutex);
-        current_connection = connection_number;
-    }
+    control.begin_connection(connection_number);
     emit sig_DevConn(device_info, connection_number);
     return Step::A4;
 }
@@ -398,7 +321,7 @@ SM_A::Step SM_A::step_A5()
     // the command was taken or during this scan wins: nothing is written.
     const DFU::ScanResult listed = scan();
     const bool still_connected = is_single_device(listed) && listed.devices.first().serial == current_serial;
-    if (!still_connected || !begin_download()) {
+    if (!still_connected || !control.begin_download()) {
         if (is_stopping()) {
             qInfo() << "SM_A: Download not started: a stop was requested";
             return Step::End;
@@ -407,10 +330,12 @@ SM_A::Step SM_A::step_A5()
         rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
+    // This write decides anew what the device holds.
+    failed_write_serial.clear();
     emit sig_FwDownloading();
-    const DFU::WriteResult result = DFU::write_FW_to_device(
-        bin_file, current_serial, [this](int percent) { emit sig_progress(percent); }, &write_guard);
-    end_download(result.written);
+    const DFU::WriteResult result = link->download(
+        bin_file, current_serial, [this](int percent) { emit sig_progress(percent); }, control.write_guard());
+    control.end_download(result.written);
     if (!result.written) {
         failed_write_serial = current_serial;
         failed_write_device_listed = false;
@@ -431,13 +356,14 @@ SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
     emit sig_FwUploading();
-    switch (DFU::verify_FW_on_device(bin_file, uploaded_file, current_serial,
-                                     [this](int percent) { emit sig_progress(percent); })) {
+    switch (link->read_back_and_compare(bin_file, uploaded_file, current_serial,
+                                        [this](int percent) { emit sig_progress(percent); })) {
     case DFU::Verification::matches:
         qDebug() << "Uploaded FW matches";
         emit sig_FwUploadedMatches();
         break;
     case DFU::Verification::differs:
+    case DFU::Verification::read_failed:
         qDebug() << "Uploaded FW does not match";
         emit sig_FwUploadedDiffers();
         break;
@@ -465,8 +391,8 @@ SM_A::Step SM_A::step_A7()
 void SM_A::enable_debug_output()
 {
     qInfo() << "SM_A: Adding connections to show debug output (state transitions)";
-    auto trace = [](QString const& name, int repeat_flag) {
-        return [name, repeat_flag]() {
+    auto trace = [this](QString const& name, int repeat_flag) {
+        return [this, name, repeat_flag]() {
             if (!(last_trace_flag != 0 && is_poll_trace(name)))
                 qDebug().noquote() << QStringLiteral("SM_A: /sig_") + name;
             last_trace_flag = repeat_flag;

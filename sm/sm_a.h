@@ -2,15 +2,16 @@
 #pragma once
 
 #include "dfu/device_info.h"
-#include "dfu/writing_child.h"
+#include "dfu/device_link.h"
 #include "sm/device_info_metatype.h"
-#include "sm/scan_pacing.h"
+#include "sm/worker_control.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
 
 class SM_A : public QThread {
     Q_OBJECT
@@ -19,7 +20,11 @@ public:
     enum Command : int { None = 0, Download = 1, UploadVerify = 2 };
     Q_ENUM(Command)
 
+    // A worker over the default link (the process's dfu-util command table).
     SM_A(QString dfu_file, QString bin_file, QString uploaded_file, QObject* parent);
+    // A worker over a link of its own, which it keeps until it is deleted.
+    SM_A(std::unique_ptr<DFU::DeviceLink> link, QString dfu_file, QString bin_file, QString uploaded_file,
+         QObject* parent);
     ~SM_A() override;
 
     // A command given without a connection number is meant for the device that the
@@ -31,8 +36,7 @@ public:
 
     // Ends the loop soon from every step; ends hanging read-only dfu-util runs, but
     // lets a running download finish. Returns whether a download is running: if not,
-    // none will start any more, since the worker checks the stop request under the same
-    // lock when it is about to start one.
+    // none will start any more (see WorkerControl).
     bool do_stop();
     bool is_stopping();
     // Whether the worker is writing firmware to a device: the one answer to that question.
@@ -45,7 +49,10 @@ public:
     // the same step that ends the download, so a stop request sees one or the other.
     bool write_failure_outstanding();
     // A download that prints nothing for this long is ended (set before the thread starts).
-    void set_download_silence_limit_ms(int ms) { write_guard.set_silence_limit_ms(ms); }
+    void set_download_silence_limit_ms(int ms);
+    // The longest wait for a plug while hotplug events are relied on (set before the thread
+    // starts; tests shorten it).
+    void set_safety_net_pause_ms(int ms);
 
     void enable_debug_output();
 
@@ -57,20 +64,17 @@ public:
     void hotplug_event();
     void hotplug_events_ended();
 
-    DFU::DeviceInfo device_info;
-    QString dfu_file;
-    QString bin_file;
-    QString uploaded_file;
-    QString current_serial;
-    Command command = None;
+    // A service build may upgrade a device with a blank OTP area (set before the thread starts).
+    void set_service_build(bool service_build);
+
+    // Runs the steps in the calling thread until a stop; run() does this in the worker's
+    // own thread. With a scripted link, tests follow the steps one by one.
+    void run_steps();
+
+    // Pauses of the loop: before a rescan, and between polls of a known device (written
+    // before the thread starts).
     int rescan_delay_ms = 200;
     int poll_interval_ms = 200;
-    // Longest wait for a plug while hotplug events are relied on (set before the thread starts).
-    int safety_net_pause_ms = ScanPacing::safety_net_pause_ms;
-    bool stopping = false;
-    QMutex mutex;
-    // A service build may upgrade a device with a blank OTP area (set before the thread starts).
-    bool service_build = false;
 
 signals:
     void sig_NoDevConn();
@@ -138,27 +142,31 @@ private:
     void report_discarded(Command discarded, char const* reason);
     // Takes the pending command and tells whether it was given for the current connection.
     Command take_command(bool* for_current_connection);
-    // Marks the download as running unless a stop came first; false: do not write.
-    bool begin_download();
-    void end_download(bool written);
     // Follows the device of a failed write in every listing until it has gone.
     void follow_failed_write(DFU::ScanResult const& listed);
 
-    // Guarded by `mutex`, like `command` and `stopping`.
-    QWaitCondition wake_up;
-    quint64 command_connection = 0;
-    quint64 current_connection = 0;
-    bool downloading = false;
-    bool failure_outstanding = false;
-    ScanPacing pacing;
-    // Ends a download that falls silent, or that the user insists on ending.
-    DFU::WriteGuard write_guard;
+    std::unique_ptr<DFU::DeviceLink> owned_link;
+    DFU::DeviceLink* link = nullptr;
+    // What the worker shares with the commanding thread, the running download's guard
+    // and whether its failure still stands among it.
+    WorkerControl control;
 
     // Only the worker thread touches these.
+    DFU::DeviceInfo device_info;
+    QString dfu_file;
+    QString bin_file;
+    QString uploaded_file;
+    QString current_serial;
+    bool service_build = false;
+    // The very first pass of the loop scans without the rescan delay.
+    bool first_pass_done = false;
     quint64 last_connection_number = 0;
     DFU::DeviceProblem reported_problem = DFU::DeviceProblem::none;
     // What the pause of the next A1 waits for, set by the step that leads to A0.
     ScanPacing::Wait rescan_wait = ScanPacing::Wait::plug;
+    // Repeat flag of the signal that the debug trace logged last; the trace runs in the
+    // emitting thread.
+    std::atomic<int> last_trace_flag{0};
     // The device whose write failed last, until it goes; and whether a listing has shown
     // it since (one that vanished mid-write is told about until it is back and gone again).
     QString failed_write_serial;

@@ -1,6 +1,7 @@
 // SM_B: states, guarded transitions, entry and exit actions and the debug trace of the upgrade flow.
 #include "sm/sm_b.h"
 
+#include "sm/device_verdict.h"
 #include "sm/guarded_transition.h"
 #include "sm/worker_events.h"
 
@@ -20,6 +21,17 @@ QState* make_state(QStateMachine* machine, char const* name)
     auto* state = new QState(machine);
     state->setObjectName(QString::fromLatin1(name));
     return state;
+}
+
+// The arguments of WorkerEvents::DevConn: the device record, then the connection number.
+DFU::DeviceInfo device_of(GuardedTransition::Arguments const& arguments)
+{
+    return arguments.value(0).value<DFU::DeviceInfo>();
+}
+
+quint64 connection_of(GuardedTransition::Arguments const& arguments)
+{
+    return arguments.value(1).value<quint64>();
 }
 
 } // namespace
@@ -42,9 +54,14 @@ SM_B::SM_B(SM_A* worker_, Device::Type desired_id, QString desired_revision_, bo
     setInitialState(B1);
 
     // B1's transitions are tried in this order: a blank OTP wins over every other
-    // test, a wrong product over the revision tests.
-    auto add_guarded = [this](QState* target, bool (SM_B::*guard)() const) {
-        auto* transition = new GuardedTransition(events, &WorkerEvents::DevConn, [this, guard]() { return (this->*guard)(); });
+    // test, a wrong product over the revision tests. Each guard reads the record that its
+    // sig_DevConn carries, and the one taken hands that record on.
+    auto add_guarded = [this](QState* target, bool (SM_B::*guard)(DFU::DeviceInfo const&) const) {
+        auto* transition =
+            new GuardedTransition(events, &WorkerEvents::DevConn, [this, guard](GuardedTransition::Arguments const& a) {
+                return (this->*guard)(device_of(a));
+            });
+        transition->on_taken = [this](GuardedTransition::Arguments const& a) { take_device(device_of(a), connection_of(a)); };
         transition->setTargetState(target);
         B1->addTransition(transition);
     };
@@ -76,46 +93,40 @@ void SM_B::do_download()
     emit sig_DoDownload();
 }
 
-void SM_B::beginSelectTransitions(QEvent* event)
+bool SM_B::device_has_valid_type(DFU::DeviceInfo const& device) const
 {
-    if (event->type() != QEvent::StateMachineSignal)
-        return;
-    auto* signal_event = static_cast<QStateMachine::SignalEvent*>(event);
-    if (signal_event->sender() != events)
-        return;
-    QList<QVariant> const arguments = signal_event->arguments();
-    if (arguments.size() == 2 && arguments.at(0).userType() == qMetaTypeId<DFU::DeviceInfo>()) {
-        event_device_info = arguments.at(0).value<DFU::DeviceInfo>();
-        event_connection = arguments.at(1).value<quint64>();
-    }
-}
-
-bool SM_B::device_has_valid_type() const
-{
-    std::printf("device_has_valid_type(%i): valid %i, device_type: %i\n", int(desired_ID),
-                int(event_device_info.valid), int(event_device_info.type));
+    std::printf("device_has_valid_type(%i): valid %i, device_type: %i\n", int(desired_ID), int(device.valid),
+                int(device.type));
     std::fflush(stdout);
-    return event_device_info.valid && event_device_info.type == desired_ID;
+    return is_desired_product(device, desired_ID);
 }
 
-bool SM_B::guard_otp_blank() const
+bool SM_B::guard_otp_blank(DFU::DeviceInfo const& device) const
 {
-    return event_device_info.OTP_info.blank;
+    return device.OTP_info.blank;
 }
 
-bool SM_B::guard_invalid_product() const
+bool SM_B::guard_invalid_product(DFU::DeviceInfo const& device) const
 {
-    return event_device_info.valid && !device_has_valid_type();
+    return device.valid && !device_has_valid_type(device);
 }
 
-bool SM_B::guard_differing_revision() const
+bool SM_B::guard_differing_revision(DFU::DeviceInfo const& device) const
 {
-    return device_has_valid_type() && event_device_info.FW_revision != desired_revision;
+    return device_has_valid_type(device) && device.FW_revision != desired_revision;
 }
 
-bool SM_B::guard_same_revision() const
+bool SM_B::guard_same_revision(DFU::DeviceInfo const& device) const
 {
-    return device_has_valid_type() && event_device_info.FW_revision == desired_revision;
+    return device_has_valid_type(device) && device.FW_revision == desired_revision;
+}
+
+void SM_B::take_device(DFU::DeviceInfo const& info, quint64 connection)
+{
+    device_info = info;
+    device_connection = connection;
+    qInfo().nospace() << "Device connected with:\n" << device_info;
+    emit sig_DeviceConnected();
 }
 
 void SM_B::add_connections()
@@ -125,12 +136,6 @@ void SM_B::add_connections()
         device_info = DFU::DeviceInfo();
         device_connection = 0;
         emit sig_NoDevice();
-    });
-    connect(B1, &QState::exited, this, [this]() {
-        device_info = event_device_info;
-        device_connection = event_connection;
-        qInfo().nospace() << "Device connected with:\n" << device_info;
-        emit sig_DeviceConnected();
     });
     connect(B2, &QState::entered, this, [this]() {
         emit sig_UpgradePossible();

@@ -54,25 +54,22 @@ signals:
     // The flow has no device (B1 entered), after sig_UpgradeImpossible.
     void sig_NoDevice();
 
-protected:
-    // Takes the device record carried by a sig_DevConn before B1's guards look at it.
-    void beginSelectTransitions(QEvent* event) override;
-
 private:
     void add_connections();
+    // Leaving B1 on a sig_DevConn: the device record and connection number it carries
+    // become the flow's.
+    void take_device(DFU::DeviceInfo const& info, quint64 connection);
 
-    bool guard_otp_blank() const;
-    bool guard_invalid_product() const;
-    bool guard_differing_revision() const;
-    bool guard_same_revision() const;
+    // B1's guards, each reading the device record of the sig_DevConn being tested.
+    bool guard_otp_blank(DFU::DeviceInfo const& device) const;
+    bool guard_invalid_product(DFU::DeviceInfo const& device) const;
+    bool guard_differing_revision(DFU::DeviceInfo const& device) const;
+    bool guard_same_revision(DFU::DeviceInfo const& device) const;
     // Writes the guard trace line and tells whether the device is of the desired product.
-    bool device_has_valid_type() const;
+    bool device_has_valid_type(DFU::DeviceInfo const& device) const;
 
     // The worker's reports that drive the transitions, re-emitted in this thread.
     WorkerEvents* events = nullptr;
-    // The record and connection number of the sig_DevConn being processed.
-    DFU::DeviceInfo event_device_info;
-    quint64 event_connection = 0;
     // The connection that `device_info` belongs to; commands are given for it only.
     quint64 device_connection = 0;
     bool service_build = false;

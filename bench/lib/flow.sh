@@ -139,10 +139,28 @@ emulator_unavailable() {
     [[ $listing == *"Found DFU: [0483:df11]"* ]] || echo "umockdev cannot emulate a USB device here"
 }
 
-EMULATED_ENV=()
+BUS_ENV=()
+# serve_bus STATE_DIR: serves the emulated bus in the background, so that programs started
+# with BUS_ENV in their environment see the device; end_bus stops it.
+serve_bus() {
+    local line
+    coproc SERVED_BUS { "$EMULATOR" serve "$1" 2>"$1.serve.stderr"; }
+    BUS_ENV=()
+    while IFS= read -r -u "${SERVED_BUS[0]}" line; do
+        [[ $line == ready ]] && break
+        BUS_ENV+=("$line")
+    done
+    ((${#BUS_ENV[@]} == 2)) || die "the emulator did not serve its bus: $(cat "$1.serve.stderr")"
+}
+
+end_bus() {
+    eval "exec ${SERVED_BUS[1]}>&-"
+    wait "$SERVED_BUS_PID" || true
+}
+
 emulated_dfu_util() { # NAME DFU-UTIL-ARGS...: one run of dfu-util on the served bus
     shift
-    env "${EMULATED_ENV[@]}" "$DFU_UTIL" "$@"
+    env "${BUS_ENV[@]}" "$DFU_UTIL" "$@"
 }
 
 TOOL_WATCHES_HOTPLUG=0
@@ -158,19 +176,12 @@ flow_emulated_tool_once() { # LOG: sets RESULT, TOOL_WATCHES_HOTPLUG
 }
 
 flow_emulated_floor_once() { # sets RESULT
-    local dir line
+    local dir
     dir=$(run_dir)
     emulated_device "$dir/device" || die "the emulator cannot set up its device"
-    coproc EMULATED_BUS { "$EMULATOR" serve "$dir/device" 2>"$dir/serve.stderr"; }
-    EMULATED_ENV=()
-    while IFS= read -r -u "${EMULATED_BUS[0]}" line; do
-        [[ $line == ready ]] && break
-        EMULATED_ENV+=("$line")
-    done
-    ((${#EMULATED_ENV[@]} == 2)) || die "the emulator did not serve its bus: $(cat "$dir/serve.stderr")"
+    serve_bus "$dir/device"
     floor_runs emulated_dfu_util "$dir"
-    eval "exec ${EMULATED_BUS[1]}>&-"
-    wait "$EMULATED_BUS_PID" || true
+    end_bus
     if ((TOOL_WATCHES_HOTPLUG > 0)); then
         RESULT=$FLOOR_NS
     else

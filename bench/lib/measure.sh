@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs the chosen measurements and prints one figure per line; bench/run.sh starts it on
 # a virtual display of its own with its settings in the environment:
-#   BUILD_DIR, RUNS, IDLE_SECONDS, IDLE_SIMULATOR, REATTACH_MS, FIGURES (space separated:
-#   startup detection flow idle compare shutdown hotplug).
+#   BUILD_DIR, RUNS, IDLE_SECONDS, IDLE_SIMULATOR, REATTACH_MS, WATCH_DEVICES, FIGURES
+#   (space separated: startup detection flow idle compare shutdown hotplug cli).
 set -euo pipefail
 
 LIB_DIR=$(cd "$(dirname "$0")" && pwd)
 BENCH_DIR=$(dirname "$LIB_DIR")
 readonly LIB_DIR BENCH_DIR
 readonly TOOL=$BUILD_DIR/app/vantrel-upgrade-tool
+readonly CLI=$BUILD_DIR/cli/vantrel-upgrade-cli
 readonly SIMULATOR_DATA=$BUILD_DIR/simulator
 readonly SIMULATOR=$SIMULATOR_DATA/dfu-util_simulator.sh
 readonly FAST_SIMULATOR_DIR=$BENCH_DIR/fast-simulator
@@ -30,6 +31,7 @@ source "$LIB_DIR/idle.sh"
 source "$LIB_DIR/compare.sh"
 source "$LIB_DIR/shutdown.sh"
 source "$LIB_DIR/hotplug.sh"
+source "$LIB_DIR/cli.sh"
 
 BENCH_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench.XXXXXX")
 readonly BENCH_TMP
@@ -43,13 +45,13 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-# Qt wants a private runtime folder, and the tool keeps its single-instance lock there (the
-# runs start one tool at a time, each after the last has ended); the tool's working folders
-# go into each run's own TMPDIR.
+# Qt wants a private runtime folder, and the tool and the command line keep their shared
+# single-instance lock there (the runs start one of them at a time, each after the last has
+# ended); their working folders go into each run's own TMPDIR.
 export XDG_RUNTIME_DIR=$BENCH_TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-for program in "$TOOL" "$SIMULATOR" "$PROBE" "$BARE_WINDOW" "$COMPARE_BENCH" "$DFU_UTIL"; do
+for program in "$TOOL" "$CLI" "$SIMULATOR" "$PROBE" "$BARE_WINDOW" "$COMPARE_BENCH" "$DFU_UTIL"; do
     [[ -x $program ]] || die "$program is missing: build first (bench/run.sh does)"
 done
 
@@ -65,6 +67,7 @@ for name in $FIGURES; do
     compare) measure_compare ;;
     shutdown) measure_shutdown ;;
     hotplug) measure_hotplug ;;
+    cli) measure_cli ;;
     *) die "unknown figure $name" ;;
     esac
 done

@@ -1,7 +1,9 @@
 # Figure 1, start-up: from the process start (the probe's fork) to the window mapped and
 # the start-up sequence done ("Starting sm_A", logged once the event loop runs), against
 # bare-window mapped and reporting "ready" at the same point of its own event loop.
-# Both run the same way, alternated; the tool runs as users run it (real dfu-util, no device).
+# Both run the same way, alternated, with the same OpenGL setting (none on X11, as the tool
+# starts unless QT_XCB_GL_INTEGRATION says otherwise); the tool runs as users run it (real
+# dfu-util, no device).
 # Expects TOOL and BARE_WINDOW.
 # shellcheck shell=bash
 

@@ -11,8 +11,8 @@ class TestCommandLine : public QObject {
 private slots:
     void parse_arguments_data();
     void parse_arguments();
-    void version_data();
-    void version();
+    void answers_data();
+    void answers();
 };
 
 void TestCommandLine::parse_arguments_data()
@@ -43,7 +43,6 @@ void TestCommandLine::parse_arguments_data()
     QTest::newRow("-S after a preset") << QStringList{"-S"} << true << off
                                        << "Initial value of 'simulator::use'=true, isSet('-s')=false, isSet('-S')=true";
     QTest::newRow("positional arguments ignored") << QStringList{"-s", "firmware.bin"} << false << sim << s;
-    QTest::newRow("-h is unknown") << QStringList{"-h"} << false << QString() << QString();
     QTest::newRow("unknown option") << QStringList{"-s", "--frobnicate"} << false << QString() << QString();
 }
 
@@ -77,19 +76,25 @@ void TestCommandLine::parse_arguments()
     QVERIFY2(err.contains(logged), qPrintable(err.join('\n')));
 }
 
-void TestCommandLine::version_data()
+void TestCommandLine::answers_data()
 {
+    const QString version = QStringLiteral("parse_arguments_child " VANTREL_VERSION "\n");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("--version") << QStringList{"--version"};
-    QTest::newRow("-v") << QStringList{"-v"};
-    QTest::newRow("-v after a switch") << QStringList{"-s", "-v"};
+    // The whole of standard output, or its start when it ends in "…".
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("-v") << QStringList{"-v"} << version;
+    QTest::newRow("-v after a switch") << QStringList{"-s", "-v"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << QStringLiteral("Usage: …");
+    QTest::newRow("-h after a switch") << QStringList{"-l", "-h"} << QStringLiteral("Usage: …");
 }
 
-// The version is printed on standard output and the process ends with success before
-// any switch is applied or logged.
-void TestCommandLine::version()
+// The version or the help is printed on standard output and the process ends with
+// success before any switch is applied or logged.
+void TestCommandLine::answers()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, printed);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_LOGGING_RULES", "*.debug=true");
@@ -99,8 +104,11 @@ void TestCommandLine::version()
     QVERIFY(child.waitForFinished(-1));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
-             QStringLiteral("parse_arguments_child " VANTREL_VERSION "\n"));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (printed.endsWith(QStringLiteral("…")))
+        QVERIFY2(out.startsWith(printed.chopped(1)), qPrintable(out));
+    else
+        QCOMPARE(out, printed);
     QVERIFY(!child.readAllStandardError().contains("Initial value"));
 }
 

@@ -1,6 +1,7 @@
 // Tests of the device operations against a stand-in dfu-util: command lines, identity, read-back comparison.
 #include "device/record_writer.h"
 #include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/operations.h"
 #include "dfu/scan.h"
 #include "files/files.h"
@@ -196,12 +197,12 @@ private slots:
         QCOMPARE(DFU::image_written(run), written);
     }
 
-    // The same through a run of the stand-in.
+    // The same through a run of the stand-in: the link's download answers with it.
     void write_result_of_a_run()
     {
         answer(QStringLiteral("download"), no_file(74), fixture(QStringLiteral("download-leave-vanish.stdout")));
-        const DFU::WriteResult result =
-            DFU::write_FW_to_device(work(Files::desired_FW_fileName_bin), QString(), DFU::ProgressHandler(), nullptr);
+        const DFU::WriteResult result = DFU::default_link().download(work(Files::desired_FW_fileName_bin), QString(),
+                                                                     DFU::ProgressHandler(), nullptr);
         QCOMPARE(result.run.exit_code, 74);
         QVERIFY(result.written);
     }

@@ -39,14 +39,14 @@ e2e_setup() {
     LOG="$RUN_DIR/stderr.log"
     OUT="$RUN_DIR/stdout.log"
     TOOL_PID=""
+    E2E_SHELL_PID=$BASHPID
     trap e2e_teardown EXIT
 }
 
 e2e_teardown() {
-    # A background job's shell inherits this trap until it runs the tool, and a signal
-    # meant for the tool that ends it sooner runs the trap there: only the script's own
-    # shell cleans up.
-    [[ $BASHPID == "$$" ]] || return 0
+    # A child forked to start the tool, signalled before it has become the tool, runs this
+    # trap too: only the script's own shell may clean up.
+    [[ $BASHPID == "$E2E_SHELL_PID" ]] || return 0
     if [[ -n "$TOOL_PID" ]] && kill -0 "$TOOL_PID" 2>/dev/null; then
         kill -KILL "$TOOL_PID" 2>/dev/null || true
     fi
@@ -68,6 +68,10 @@ simulator_config() {
 }
 
 start_tool() {
+    # Emptied here, before the fork: the background job's own redirection empties them
+    # only once it runs, and until then a wait could read a line of an earlier run.
+    : >"$OUT"
+    : >"$LOG"
     "$TOOL" "$@" >"$OUT" 2>"$LOG" &
     TOOL_PID=$!
 }

@@ -125,8 +125,11 @@ log-window)
     point_into_window "$(visible_window "$save_dialog")" 60 60 move
     xdotool key Return
     wait_for_window "$save_dialog" gone
-    saved=$(find "$HOME" -maxdepth 1 -name 'logfile-*.txt' -print -quit)
-    [[ -n "$saved" && -f "$saved" ]] || fail "the log was not saved"
+    # The file is written after the dialog has gone: wait until it holds the last line.
+    saved_log() { find "$HOME" -maxdepth 1 -name 'logfile-*.txt' -print -quit; }
+    saved_log_holds() { local f; f=$(saved_log); [[ -n $f ]] && grep -qxF -- "$1" "$f"; }
+    wait_until "the log saved" saved_log_holds "Debug: $B2"
+    saved=$(saved_log)
     for line in "Debug: SM_A: /sig_readingInfo" "Debug: SM_A: /sig_DevConn" "Debug: $B2"; do
         grep -qxF -- "$line" "$saved" || fail "the log dialog lacks: $line"
     done

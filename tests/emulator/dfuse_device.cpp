@@ -249,10 +249,14 @@ ControlResult DfuseDevice::get_status()
 {
     QByteArray answer(6, '\0');
     if (dfu_state_ == dfu_dnload_sync) {
+        const bool writes_flash = !pending_is_command_ && alt_ == flash_alt;
         run_pending_download();
         dfu_state_ = dfu_dnbusy;
         // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again.
-        const int busy_ms = state_.busy_ms();
+        // A slow part takes its time over each flash block; otherwise each erase and
+        // write takes the state folder's busy time.
+        const int slow_ms = state_.faults().slow_write_ms;
+        const int busy_ms = writes_flash && slow_ms > 0 ? slow_ms : state_.busy_ms();
         answer[1] = char(busy_ms & 0xFF);
         answer[2] = char((busy_ms >> 8) & 0xFF);
         answer[3] = char((busy_ms >> 16) & 0xFF);

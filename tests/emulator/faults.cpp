@@ -9,6 +9,7 @@ bool Faults::operator==(Faults const& o) const
 {
     return write_error_block == o.write_error_block && vanish_at_block == o.vanish_at_block
         && vanish_at_leave == o.vanish_at_leave && otp_read_error == o.otp_read_error
+        && slow_write_ms == o.slow_write_ms
         && hold_at_block == o.hold_at_block;
 }
 
@@ -23,6 +24,8 @@ QString format_faults(Faults const& f)
         lines << QStringLiteral("vanish-at-leave");
     if (f.otp_read_error)
         lines << QStringLiteral("otp-read-error");
+    if (f.slow_write_ms > 0)
+        lines << QStringLiteral("slow-write-ms=%1").arg(f.slow_write_ms);
     if (f.hold_at_block >= 0)
         lines << QStringLiteral("hold-at-block=%1").arg(f.hold_at_block);
     return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -47,6 +50,8 @@ bool apply_fault_option(Faults& f, QString const& option)
         f.vanish_at_leave = true;
     else if (key == QLatin1String("otp-read-error"))
         f.otp_read_error = true;
+    else if (key == QLatin1String("slow-write-ms") && number >= 0 && number <= max_poll_timeout_ms)
+        f.slow_write_ms = number;
     else if (key == QLatin1String("hold-at-block") && number >= 0)
         f.hold_at_block = number;
     else

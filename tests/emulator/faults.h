@@ -17,6 +17,9 @@ struct Faults {
     bool vanish_at_leave = false;
     // Reading the OTP area is refused (the request stalls), every time.
     bool otp_read_error = false;
+    // Each flash block written keeps the device busy this long: its status answer says
+    // so, and dfu-util waits before it asks again (a slow part); 0: at once.
+    int slow_write_ms = 0;
     // The download stops after writing this flash block, the device answering "busy"
     // until the state folder says it is released; -1: none. Cleared on release.
     int hold_at_block = -1;
@@ -27,6 +30,9 @@ struct Faults {
 // One "key=value" line per fault that is set; unknown keys are ignored when parsing.
 QString format_faults(Faults const& faults);
 Faults parse_faults(QString const& text);
+// The longest busy time a status answer can carry (three bytes of milliseconds).
+constexpr int max_poll_timeout_ms = 0xFFFFFF;
+
 // Sets one fault from its command-line form ("write-error-block=3", "vanish-at-leave",
 // "none" clears all); false when the text names no fault.
 bool apply_fault_option(Faults& faults, QString const& option);

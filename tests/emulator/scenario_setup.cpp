@@ -33,6 +33,7 @@ const char scenario_setup_usage[] =
     "                             (its status asks dfu-util to wait that long; default 1)\n"
     "  --fault SPEC               write-error-block=K, vanish-at-block=K (K: 2048-byte block\n"
     "                             from the start of flash), vanish-at-leave, otp-read-error,\n"
+    "                             slow-write-ms=N (each flash block keeps it busy N ms),\n"
     "                             hold-at-block=K (the download stops there, the device busy,\n"
     "                             until \"dfuse-emulator release\"), none (clears all faults);\n"
     "                             may be repeated\n"

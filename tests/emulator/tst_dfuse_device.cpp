@@ -282,6 +282,8 @@ private slots:
         QTest::addColumn<int>("poll_timeout_ms");
         QTest::newRow("default") << QStringList() << 1;
         QTest::newRow("slow device") << QStringList{"--busy-ms", "70000"} << 70000;
+        // A flash block of a slow part takes its own time, whatever the busy time says.
+        QTest::newRow("slow part") << QStringList{"--busy-ms", "5", "--fault", "slow-write-ms=250"} << 250;
     }
     void busy_time_is_the_poll_timeout()
     {
@@ -361,10 +363,12 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("none") << QStringList{"none"} << QString() << true;
         QTest::newRow("all") << QStringList{"write-error-block=7", "vanish-at-block=0x10", "vanish-at-leave",
-                                            "otp-read-error", "hold-at-block=3"}
+                                            "otp-read-error", "slow-write-ms=250", "hold-at-block=3"}
                              << "write-error-block=7\nvanish-at-block=16\nvanish-at-leave\notp-read-error\n"
-                                "hold-at-block=3\n"
+                                "slow-write-ms=250\nhold-at-block=3\n"
                              << true;
+        QTest::newRow("busy longer than a status can say")
+            << QStringList{"slow-write-ms=16777216"} << QString() << false;
         QTest::newRow("none clears") << QStringList{"otp-read-error", "none"} << QString() << true;
         QTest::newRow("negative block") << QStringList{"write-error-block=-1"} << QString() << false;
         QTest::newRow("not a number") << QStringList{"vanish-at-block=x"} << QString() << false;

@@ -71,6 +71,38 @@ QStringList check_other_device_line(QString const& text)
     return faults;
 }
 
+// The rules for the other DFU devices the command line lists: at most one per other
+// device line, each named by a USB id that such a line shows, and none from the
+// bootloader's own lines.
+QStringList check_other_devices(QString const& text)
+{
+    QStringList faults;
+    const QList<DFU::OtherDevice> others = DFU::other_dfu_devices(text);
+    QStringList other_dfu_lines;
+    QStringList without_bootloader;
+    for (QString const& line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(bootloader_line_start))
+            without_bootloader << line;
+        if (line.startsWith(QLatin1String("Found DFU: ")) && !line.startsWith(bootloader_line_start))
+            other_dfu_lines << line;
+    }
+    if (others.size() > other_dfu_lines.size())
+        faults << QStringLiteral("%1 other devices from %2 lines").arg(others.size()).arg(other_dfu_lines.size());
+    for (DFU::OtherDevice const& other : others) {
+        if (other.usb_id.size() != 9 || other.usb_id != other.usb_id.toLower())
+            faults << QStringLiteral("other device \"%1\" is not named as vvvv:pppp").arg(other.usb_id);
+        bool shown = false;
+        for (QString const& line : other_dfu_lines)
+            shown = shown
+                    || line.startsWith(QStringLiteral("Found DFU: [") + other.usb_id + QLatin1Char(']'), Qt::CaseInsensitive);
+        if (!shown)
+            faults << QStringLiteral("other device \"%1\" is shown by no other device's line").arg(other.usb_id);
+    }
+    if (!(DFU::other_dfu_devices(without_bootloader.join(QLatin1Char('\n'))) == others))
+        faults << QStringLiteral("the bootloader's lines change the other devices");
+    return faults;
+}
+
 bool same_scan(DFU::ScanResult const& a, DFU::ScanResult const& b)
 {
     if (a.error != b.error || a.devices.size() != b.devices.size())
@@ -163,6 +195,7 @@ QStringList check_listing(QByteArray const& output)
     if (!same_scan(scan, DFU::scan_for_devices(text)))
         faults << QStringLiteral("scanning the same listing twice gives two verdicts");
     faults << check_other_device_line(text);
+    faults << check_other_devices(text);
     return faults;
 }
 

@@ -2,7 +2,9 @@
 # Builds the Debian package from a build tree, checks its files and metadata with the
 # distribution's validators, and starts the program unpacked from it with the simulated
 # device until the carried firmware is announced; it must then end cleanly on SIGTERM and
-# leave no working directory behind.
+# leave no working directory behind. The command line unpacked with it refuses to work
+# beside the running window, and lists the simulated device without a display once the
+# window has gone.
 #   check_package.sh BUILD_DIR VERSION EXPECTED_FILES
 set -euo pipefail
 
@@ -87,6 +89,16 @@ grep -qF "\"$root/usr/share/$package_name/simulator/dfu-util_simulator.sh\"" "$w
     || fail "the installed simulator was not used"
 ! grep -q 'Failed to start' "$work/stderr.log" || fail "a simulated dfu-util run could not start"
 
+echo "== installed command line"
+cli=$root/usr/bin/vantrel-upgrade-cli
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY "$cli" --version) == "vantrel-upgrade-cli $version" ]] || fail "cli --version"
+bash -n "$root/usr/share/bash-completion/completions/vantrel-upgrade-cli" || fail "bash completion"
+# One tool per user: while the window runs, the command line does nothing and says so.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$cli" -s list --json >"$work/cli-second.out" 2>"$work/cli-second.log" || status=$?
+((status == 7)) || fail "the command line beside the window ended with status $status: $(cat "$work/cli-second.log")"
+grep -qF "already running (process $tool_pid" "$work/cli-second.log" || fail "the command line did not name the window"
+
 kill -TERM "$tool_pid"
 waited=0
 while kill -0 "$tool_pid" 2>/dev/null; do
@@ -99,4 +111,10 @@ wait "$tool_pid" || status=$?
 tool_pid=""
 ((status == 0)) || fail "the program exited with status $status"
 if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind"; fi
+
+# The window gone, the command line lists the simulated device without a display.
+listed=$(env -u DISPLAY -u WAYLAND_DISPLAY "$cli" -s list --json 2>"$work/cli-stderr.log") \
+    || fail "cli -s list failed: $(cat "$work/cli-stderr.log")"
+grep -q '"verdict":' <<<"$listed" || fail "cli -s list printed no device: $listed"
+if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "the command line left its working directory behind"; fi
 echo "package $(basename "$deb") passed"

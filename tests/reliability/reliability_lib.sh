@@ -174,6 +174,8 @@ emu_log() {
 # The tool in real-device mode with the emulated device on its USB bus; TOOL_PID is the
 # harness, which hands signals on to the tool and exits with its status.
 start_tool_emulated() {
+    : >"$OUT"
+    : >"$LOG"
     "$EMULATOR" run "$EMU_STATE" -- "$TOOL" "$@" >"$OUT" 2>"$LOG" &
     TOOL_PID=$!
 }

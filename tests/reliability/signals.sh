@@ -46,7 +46,8 @@ no_working_directory() {
     if compgen -G "$TMPDIR/upgrade_*" >/dev/null; then fail "working directory left behind"; fi
 }
 
-leads_its_group() { [[ "$(ps -o pgid= -p "$1" | tr -d ' ')" == "$1" ]]; }
+# leads_own_group PID: the process leads a process group of its own.
+leads_own_group() { [[ "$(ps -o pgid= -p "$1" | tr -d ' ')" == "$1" ]]; }
 
 # Starts the tool on a device of CONFIGURATION, clicks, and waits until the download
 # waits at its gate; sets `child` to the download's process. With "group", the tool
@@ -55,10 +56,12 @@ leads_its_group() { [[ "$(ps -o pgid= -p "$1" | tr -d ' ')" == "$1" ]]; }
 start_download() {
     sim_setup "$1" download=wait
     if [[ ${2:-} == group ]]; then
+        : >"$OUT"
+        : >"$LOG"
         setsid "$TOOL" -s >"$OUT" 2>"$LOG" &
         TOOL_PID=$!
-        # The background job's shell is in the script's group until setsid has run in it.
-        wait_until "the tool leading its process group" leads_its_group "$TOOL_PID"
+        # setsid makes the job its own group only once it runs.
+        wait_until "the tool leads its process group" leads_own_group "$TOOL_PID"
     else
         start_tool -s
     fi

@@ -102,8 +102,8 @@ private slots:
         SM_B flow(worker.get(), carried.product.type, carried.revision);
         QList<Decision> decisions;
         QRandomGenerator stall(stall_seed);
-        // Connected after the flow's own exit action, so the flow's copy is already taken.
-        connect(flow.B1, &QState::exited, this,
+        // The flow announces the device once it has taken the record of its sig_DevConn.
+        connect(&flow, &SM_B::sig_DeviceConnected, this,
                 [&]() { decisions << Decision{flow.device_info, QString(), sent_count()}; });
         // After a decision the GUI thread lags: the next record is already queued for the
         // flow, and the worker goes on to read the device after it meanwhile.

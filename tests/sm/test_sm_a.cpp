@@ -1,7 +1,6 @@
 // The device worker against the simulated dfu-util: its signal sequences, its commands and its stop.
 #include "device/fw_info.h"
-#include "dfu/command.h"
-#include "child_row.h"
+#include "dfu/dfu_util_link.h"
 #include "log_capture.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
@@ -28,11 +27,8 @@ constexpr int long_pause_ms = 60000;
 constexpr int stop_bound_ms = 5000;
 constexpr int download_stop_bound_ms = 30000;
 constexpr int sequence_timeout_ms = 20000;
-constexpr int child_timeout_ms = 90000;
 // A download that prints nothing for this long is ended in these tests.
 constexpr int silence_limit_ms = 1500;
-
-const char* const stop_child_variable = "VANTREL_TEST_SM_A_STOP_CHILD";
 
 // Every worker signal by name, in the order the worker thread emitted them.
 class Recorder {
@@ -145,10 +141,19 @@ class TestSmA : public QObject {
     QTemporaryDir work_dir_;
     std::unique_ptr<SM_A> worker_;
     std::unique_ptr<Recorder> recorder_;
+    // The worker's own link to the simulated dfu-util: its table may be changed before
+    // the worker starts, and a stop cancels its reads only.
+    DFU::DfuUtilLink* link_ = nullptr;
 
     void use_configuration(char const* name)
     {
         QCOMPARE(simulator::sim_setup_prepared_config(QLatin1String(name)), 0);
+    }
+
+    // A configuration with modifiers, in one step.
+    static int configure(QStringList const& configuration)
+    {
+        return simulator::make_link(simulator::fast_progress)->run_command(DFU::setup_prepared_config, configuration).exit_code;
     }
 
     // A worker and its recorder, not yet started, with the simulator in `configuration`.
@@ -162,13 +167,15 @@ class TestSmA : public QObject {
 
     void make_worker(int rescan_ms, int poll_ms, bool hotplug)
     {
-        worker_.reset(new SM_A(QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
+        auto link = simulator::make_link(simulator::fast_progress);
+        link_ = link.get();
+        worker_.reset(new SM_A(std::move(link), QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
                                work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
         worker_->rescan_delay_ms = rescan_ms;
         worker_->poll_interval_ms = poll_ms;
         // While events are relied on, a wait for a plug that only an event ends within a
         // test's time.
-        worker_->safety_net_pause_ms = long_pause_ms;
+        worker_->set_safety_net_pause_ms(long_pause_ms);
         if (hotplug)
             worker_->use_hotplug_events();
         recorder_.reset(new Recorder(worker_.get()));
@@ -196,17 +203,6 @@ class TestSmA : public QObject {
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(from);
     }
 
-    // A worker that relies on hotplug events waits in its first A1 pause for a plug; one
-    // event sets it going. (The very first pass of the process, which would not wait, was
-    // taken by earlier cases.)
-    void kick_off(bool hotplug)
-    {
-        if (!hotplug)
-            return;
-        QVERIFY(reaches(QStringLiteral("NoDevConn")));
-        worker_->hotplug_event();
-    }
-
     bool reaches(QString const& name, int times = 1, int timeout_ms = sequence_timeout_ms)
     {
         QElapsedTimer waited;
@@ -225,7 +221,6 @@ private slots:
         QVERIFY(state_dir_.isValid());
         QVERIFY(work_dir_.isValid());
         qputenv("VANTREL_SIMULATOR_STATE_DIR", QFile::encodeName(state_dir_.path()));
-        simulator::setup_for_simulated_dfu_util(simulator::fast_progress);
         QVERIFY(!carried_revision().isEmpty());
     }
 
@@ -299,7 +294,6 @@ private slots:
             problems << problem;
         });
         worker_->start();
-        kick_off(hotplug);
         QVERIFY(reaches(QStringLiteral("DeviceError"), 3));
         {
             QMutexLocker lock(&mutex);
@@ -320,12 +314,9 @@ private slots:
     // hotplug events are relied on: closing that program sends no event.
     void busy_device_is_listed_again_at_the_fixed_pause()
     {
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("older-revision"), QStringLiteral("open=busy")})
-                     .exit_code,
-                 0);
+        QCOMPARE(configure({QStringLiteral("older-revision"), QStringLiteral("open=busy")}), 0);
         make_worker(short_pause_ms, short_pause_ms, true);
         worker_->start();
-        kick_off(true);
         QVERIFY(reaches(QStringLiteral("scanning"), 4));
     }
 
@@ -333,9 +324,7 @@ private slots:
     // the download and the read-back report their progress as one rising run each.
     void problems_and_progress_are_reported()
     {
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("older-revision"), QStringLiteral("open=denied")})
-                     .exit_code,
-                 0);
+        QCOMPARE(configure({QStringLiteral("older-revision"), QStringLiteral("open=denied")}), 0);
         make_worker(short_pause_ms);
         QList<int> problems;
         QList<int> percents;
@@ -432,7 +421,7 @@ private slots:
         QVERIFY(reaches(QStringLiteral("DevConn"), 2));
         QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
         QVERIFY(worker_->write_failure_outstanding());
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, then).exit_code, 0);
+        QCOMPARE(configure(then), 0);
         QVERIFY(reaches(QStringLiteral("FwWriteFailureOver")));
         QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 1);
         QVERIFY(!worker_->write_failure_outstanding());
@@ -448,9 +437,7 @@ private slots:
         QVERIFY(reaches(QStringLiteral("FwWriteFailed")));
         QVERIFY(reaches(QStringLiteral("DevConn"), 2));
         const int log_start = simulator_log().size();
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {QStringLiteral("write-error"), QStringLiteral("listing=fail")})
-                     .exit_code,
-                 0);
+        QCOMPARE(configure({QStringLiteral("write-error"), QStringLiteral("listing=fail")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(simulator_log(log_start).count(QStringLiteral("list fails")) >= 3, sequence_timeout_ms);
         QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailureOver")), 0);
         QVERIFY(worker_->write_failure_outstanding());
@@ -471,7 +458,7 @@ private slots:
     void silent_or_ended_download_is_a_failed_write()
     {
         QFETCH(bool, insist);
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config, {"older-revision", "download=hang"}).exit_code, 0);
+        QCOMPARE(configure({"older-revision", "download=hang"}), 0);
         make_worker(short_pause_ms);
         worker_->set_download_silence_limit_ms(insist ? long_pause_ms : silence_limit_ms);
         LogCapture log;
@@ -547,9 +534,6 @@ private slots:
 
         make_worker(qPrintable(configuration));
         worker_->enable_debug_output();
-        // The last repeat flag is shared by every worker of the process: start each case
-        // after a signal that is not one of the poll loop's.
-        emit worker_->sig_FwDownloaded();
         if (command != SM_A::None) {
             // Given as the device is reported, so that the next A4 takes it.
             SM_A* worker = worker_.get();
@@ -618,8 +602,8 @@ private slots:
 
     // The pause waited in lasts a minute, so what happens within the sequence timeout was
     // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 wait for a
-    // plug (the safety net), which it ends once the short fixed pause is over. (The first
-    // pass of the process, which skips A1's pause, was taken by earlier cases.)
+    // plug (the safety net), which it ends once the short fixed pause is over. (The
+    // worker's first pass skips A1's pause: the event comes with the second.)
     void wakes_at_once_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -635,7 +619,7 @@ private slots:
         QTest::newRow("verify command in A4")
             << "carried-revision" << "A4" << 1 << "verify" << "FwUploading" << short_pause_ms << long_pause_ms;
         QTest::newRow("hotplug event in A1")
-            << "no-device" << "NoDevConn" << 1 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
+            << "no-device" << "NoDevConn" << 2 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
         QTest::newRow("hotplug event in A4")
             << "older-revision" << "A4" << 1 << "hotplug" << "scanning" << short_pause_ms << short_pause_ms;
     }
@@ -652,9 +636,6 @@ private slots:
 
         const bool hotplug = wake == QLatin1String("hotplug");
         start_worker(qPrintable(configuration), rescan_ms, poll_ms, hotplug);
-        // In A1 the worker waits for its first scan; A4 comes after one.
-        if (hotplug && until != QLatin1String("NoDevConn"))
-            kick_off(hotplug);
         QVERIFY(reaches(until, times));
         const int before = recorder_->count(expected);
         if (wake == QLatin1String("download"))
@@ -687,10 +668,7 @@ private slots:
         start_worker("carried-revision");
         QVERIFY(reaches(QStringLiteral("DevConn")));
         // The configuration changes in one step: no listing in between shows no device.
-        QCOMPARE(DFU::run_command(DFU::setup_prepared_config,
-                                  {QStringLiteral("firmware-of-other-product"), QStringLiteral("serial=2059386B4E31")})
-                     .exit_code,
-                 0);
+        QCOMPARE(configure({QStringLiteral("firmware-of-other-product"), QStringLiteral("serial=2059386B4E31")}), 0);
         QVERIFY(reaches(QStringLiteral("DevConn"), 2));
         worker_.reset();
 
@@ -798,8 +776,7 @@ private slots:
         worker_.reset();
     }
 
-    // Each case runs in a process of its own: a stop ends dfu-util listings and uploads
-    // for the rest of the process.
+    // A stop ends the worker's own dfu-util listings and uploads, nobody else's.
     void stop_ends_worker_data()
     {
         QTest::addColumn<QString>("configuration");
@@ -830,25 +807,21 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, bound_ms);
 
-        if (!ChildRow::in_child(stop_child_variable)) {
-            ChildRow::run(stop_child_variable, child_timeout_ms);
-            return;
-        }
-
+        // A command is given as soon as the device is known; the worker then runs into
+        // the hanging or slow dfu-util run, and the pauses need not be long.
+        make_worker(qPrintable(configuration), command == SM_A::None ? long_pause_ms : short_pause_ms);
         const QString marker = work_dir_.filePath(QStringLiteral("hanging-started"));
         if (!hanging.isEmpty()) {
             const QString program = write_hanging_program(work_dir_);
             QVERIFY(!program.isEmpty());
-            DFU::commands[hanging == QLatin1String("list") ? DFU::list : DFU::upload_FW] = {program, {marker}};
+            link_->commands()[hanging == QLatin1String("list") ? DFU::list : DFU::upload_FW] = {program, {marker}};
         }
         if (command == SM_A::Download) {
             // A download that takes a few seconds, as a real one does.
-            DFU::commands[DFU::download_FW].args.removeAll(QStringLiteral("--fast-progress"));
+            link_->commands()[DFU::download_FW].args.removeAll(QStringLiteral("--fast-progress"));
         }
         LogCapture log;
-        // A command is given as soon as the device is known; the worker then runs into
-        // the hanging or slow dfu-util run, and the pauses need not be long.
-        start_worker(qPrintable(configuration), command == SM_A::None ? long_pause_ms : short_pause_ms);
+        worker_->start();
         if (command != SM_A::None) {
             QVERIFY(reaches(QStringLiteral("DevConn")));
             worker_->set_command(SM_A::Command(command));
@@ -881,8 +854,7 @@ private slots:
     }
 
     // A stop that arrives after the download command was taken, at the scan just before
-    // the write, wins: nothing is erased or written. Last in this file, since the stop
-    // ends read-only runs for the rest of the process.
+    // the write, wins: nothing is erased or written.
     void stop_at_the_scan_before_the_download_writes_nothing()
     {
         start_worker("older-revision");

@@ -320,13 +320,12 @@ private slots:
         QCOMPARE(emitted_, (QStringList{"DeviceConnected", "InvalidProduct"}));
     }
 
-    // The guards and B1's exit judge the record sent with the signal, not the worker's
-    // own record, which may already hold the next device.
+    // The guards and the transition out of B1 judge the record sent with each signal,
+    // also when several are queued before the flow looks at the first.
     void each_devconn_is_judged_by_its_own_record()
     {
         start_flow();
         emitted_.clear();
-        worker_->device_info = device(QStringLiteral("same"));
         std::unique_ptr<QThread> sender(QThread::create([this]() {
             emit worker_->sig_DevConn(device(QStringLiteral("other_product")), 1);
             emit worker_->sig_NoDevConn();

@@ -1,5 +1,5 @@
 // Self-pipe from the SIGINT/SIGTERM/SIGHUP handler to the event loop, and the way out before the loop runs.
-#include "app/termination_signals.h"
+#include "files/termination_signals.h"
 
 #include "files/files.h"
 
@@ -8,9 +8,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,9 +24,18 @@ int signal_pipe[2] = {-1, -1};
 std::atomic<bool> loop_running{false};
 std::atomic<int> signals_before_loop{0};
 
-const char first_signal_text[] =
-    "vantrel-upgrade-tool: start-up is not done yet; the program ends when it is (a second signal ends it now)\n";
-const char second_signal_text[] = "vantrel-upgrade-tool: a second signal before start-up was done: ending now\n";
+// The lines said from the handler, composed beforehand with the program's name (the
+// window's or the command line's), as command-line tools name themselves on standard error.
+char first_signal_text[256] = {};
+char second_signal_text[256] = {};
+std::size_t first_signal_length = 0;
+std::size_t second_signal_length = 0;
+
+std::size_t compose(char (&line)[256], char const* text)
+{
+    const int length = std::snprintf(line, sizeof line, "%s: %s\n", program_invocation_short_name, text);
+    return length < 0 ? 0 : std::min(std::size_t(length), sizeof line - 1);
+}
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "used in a signal handler");
@@ -34,7 +45,7 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 // it were not handled.
 [[noreturn]] void end_at_once(int signal_number)
 {
-    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, second_signal_text, sizeof second_signal_text - 1);
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, second_signal_text, second_signal_length);
     Files::remove_working_directory_now();
     ::signal(signal_number, SIG_DFL);
     sigset_t unblock;
@@ -53,7 +64,7 @@ extern "C" void on_termination_signal(int signal_number)
     if (!loop_running) {
         if (signals_before_loop.fetch_add(1) >= 1)
             end_at_once(signal_number);
-        [[maybe_unused]] ssize_t said = ::write(STDERR_FILENO, first_signal_text, sizeof first_signal_text - 1);
+        [[maybe_unused]] ssize_t said = ::write(STDERR_FILENO, first_signal_text, first_signal_length);
     }
     const char byte = char(signal_number);
     [[maybe_unused]] ssize_t written = ::write(signal_pipe[1], &byte, 1);
@@ -67,6 +78,9 @@ struct EarlyHandlers {
     bool installed = false;
     EarlyHandlers()
     {
+        first_signal_length = compose(first_signal_text, "start-up is not done yet; the program ends when it is "
+                                                         "(a second signal ends it now)");
+        second_signal_length = compose(second_signal_text, "a second signal before start-up was done: ending now");
         if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
         struct sigaction action = {};
@@ -98,7 +112,9 @@ void install_termination_signal_handlers(std::function<void(int signal_number)> 
     QObject::connect(notifier, &QSocketNotifier::activated, [on_signal = std::move(on_signal)] {
         loop_running = true;
         char byte = 0;
-        while (::read(signal_pipe[0], &byte, 1) == 1)
+        while (::read(signal_pipe[0], &byte, 1) == 1) {
+            qInfo() << "Termination signal received, ending the program";
             on_signal(int(byte));
+        }
     });
 }

@@ -1,0 +1,156 @@
+// list, upgrade, verify and watch over the bench session, with the exit status of each.
+#include "cli/cli_commands.h"
+
+#include "cli/cli_text.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ms_per_s = 1000;
+
+// The devices the command works on, chosen by --serial, --all or their count; empty with
+// the reason told when there are none to work on.
+QList<BenchDevice> chosen_devices(CliOptions const& options, QList<BenchDevice> const& listed, CliOutput& output)
+{
+    if (!options.serial.isEmpty()) {
+        QList<BenchDevice> chosen;
+        for (BenchDevice const& device : listed)
+            if (device.serial.compare(options.serial, Qt::CaseInsensitive) == 0)
+                chosen << device;
+        if (chosen.isEmpty())
+            output.say(Cli::tr("No device with serial %1 is connected.").arg(options.serial));
+        return chosen;
+    }
+    if (listed.isEmpty()) {
+        output.say(Cli::tr("No DFU device is connected. Disconnect the device's power cable, press its \"Settings\" "
+                           "button while connecting the power cable again, and connect the USB cable."));
+        return {};
+    }
+    if (listed.size() > 1 && !options.all) {
+        QStringList serials;
+        for (BenchDevice const& device : listed)
+            serials << (device.serial.isEmpty() ? Cli::tr("(without serial)") : device.serial);
+        output.say(Cli::tr("%1 DFU devices are connected (%2): name one with --serial, or use --all. Nothing was "
+                           "written.")
+                       .arg(listed.size())
+                       .arg(serials.join(QStringLiteral(", "))));
+        return {};
+    }
+    return listed;
+}
+
+// The devices connected, read and judged; false, with the exit status, when no listing
+// could be made or a stop came meanwhile.
+bool list_connected(BenchSession& session, WorkerControl const& control, CliOutput& output,
+                    QList<BenchDevice>* devices, int* status)
+{
+    bool listed = false;
+    *devices = session.list(&listed);
+    if (control.stopping()) {
+        *status = ExitStatus::interrupted;
+        return false;
+    }
+    if (!listed) {
+        output.say(Cli::tr("dfu-util could not list the devices (--verbose shows why)."));
+        *status = ExitStatus::cannot_work;
+        return false;
+    }
+    return true;
+}
+
+int list_devices(BenchSession& session, WorkerControl const& control, CliOutput& output)
+{
+    QList<BenchDevice> devices;
+    int status = ExitStatus::verified;
+    if (!list_connected(session, control, output, &devices, &status))
+        return status;
+    if (devices.isEmpty()) {
+        output.say(Cli::tr("No DFU device is connected."));
+        return ExitStatus::no_device;
+    }
+    for (BenchDevice const& device : devices)
+        output.listed(device);
+    return ExitStatus::verified;
+}
+
+int work_devices(CliOptions const& options, BenchSession& session, WorkerControl const& control, CliOutput& output)
+{
+    const int timeout_ms = options.timeout_s * ms_per_s;
+    if (options.wait && !session.wait_for_device(options.serial, timeout_ms)) {
+        if (control.stopping())
+            return ExitStatus::interrupted;
+        output.say(Cli::tr("No device came within %1 s.").arg(options.timeout_s));
+        return ExitStatus::no_device;
+    }
+    QList<BenchDevice> devices;
+    int status = ExitStatus::verified;
+    if (!list_connected(session, control, output, &devices, &status))
+        return status;
+    const QList<BenchDevice> chosen = chosen_devices(options, devices, output);
+    if (chosen.isEmpty())
+        return ExitStatus::no_device;
+
+    int highest = ExitStatus::verified;
+    for (BenchDevice const& device : chosen) {
+        if (control.stopping())
+            return ExitStatus::interrupted;
+        const BenchOutcome outcome = options.command == CliOptions::Command::upgrade
+                                         ? session.upgrade(device, timeout_ms)
+                                         : session.verify(device);
+        // Nothing was done to it: the run ends as interrupted before a write.
+        if (outcome.interrupted && !outcome.written)
+            return ExitStatus::interrupted;
+        output.device_done(outcome);
+        highest = std::max(highest, exit_status_of(outcome.result));
+        // Its write was finished; nothing more is started.
+        if (outcome.interrupted)
+            return highest;
+    }
+    return highest;
+}
+
+int watch_devices(CliOptions const& options, BenchSession& session, CliOutput& output, QFile* report)
+{
+    output.say(Cli::tr("Watching for devices; each one plugged in is upgraded. Stop with Ctrl-C."));
+    int highest = ExitStatus::verified;
+    session.watch(options.timeout_s * ms_per_s, [&](BenchOutcome const& outcome) {
+        output.device_done(outcome);
+        if (report) {
+            report->write(CliOutput::outcome_json(outcome) + '\n');
+            report->flush();
+        }
+        highest = std::max(highest, exit_status_of(outcome.result));
+    });
+    return highest;
+}
+
+} // namespace
+
+int exit_status_of(BenchResult result)
+{
+    switch (result) {
+    case BenchResult::upgraded:
+    case BenchResult::current: return ExitStatus::verified;
+    case BenchResult::refused:
+    case BenchResult::unusable: return ExitStatus::refused;
+    case BenchResult::write_failed: return ExitStatus::write_failed;
+    case BenchResult::differs: return ExitStatus::differs;
+    case BenchResult::not_back: return ExitStatus::not_back;
+    }
+    return ExitStatus::cannot_work;
+}
+
+int run_cli_command(CliOptions const& options, BenchSession& session, WorkerControl const& control, CliOutput& output,
+                    QFile* report)
+{
+    switch (options.command) {
+    case CliOptions::Command::list: return list_devices(session, control, output);
+    case CliOptions::Command::upgrade:
+    case CliOptions::Command::verify: return work_devices(options, session, control, output);
+    case CliOptions::Command::watch: return watch_devices(options, session, output, report);
+    }
+    return ExitStatus::usage_error;
+}
