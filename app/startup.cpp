@@ -110,6 +110,7 @@ void GUI_init()
     const QString language = Language::choose(Language::requested_in(QCoreApplication::arguments()),
                                               QLocale::system().uiLanguages());
     const bool language_installed = Language::install(QCoreApplication::instance(), language);
+    say_termination_signal_lines_translated();
     QGuiApplication::setApplicationDisplayName(Words::window_title());
     // Desktops match the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.vantrel.UpgradeTool"));

@@ -134,6 +134,7 @@ int run_upgrade_cli(int argc, char** argv)
     // An unknown --language is a usage error, said in English.
     Language::install(&app, Language::choose(Language::requested_in(QCoreApplication::arguments()),
                                              QLocale::system().uiLanguages()));
+    say_termination_signal_lines_translated();
 
     const ParsedCommandLine parsed = parse_cli_arguments(QCoreApplication::arguments());
     switch (parsed.outcome) {

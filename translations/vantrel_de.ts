@@ -547,6 +547,17 @@ um Ihr Produkt zu aktualisieren.</translation>
     </message>
 </context>
 <context>
+    <name>TerminationSignals</name>
+    <message>
+        <source>start-up is not done yet; the program ends when it is (a second signal ends it now)</source>
+        <translation>der Start ist noch nicht abgeschlossen; das Programm endet, sobald er es ist (ein zweites Signal beendet es sofort)</translation>
+    </message>
+    <message>
+        <source>a second signal before start-up was done: ending now</source>
+        <translation>ein zweites Signal vor Abschluss des Starts: Ende jetzt</translation>
+    </message>
+</context>
+<context>
     <name>Words</name>
     <message>
         <source>Vantrel Firmware Upgrade Tool</source>

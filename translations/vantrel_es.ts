@@ -541,6 +541,17 @@ para actualizar su producto.</translation>
     </message>
 </context>
 <context>
+    <name>TerminationSignals</name>
+    <message>
+        <source>start-up is not done yet; the program ends when it is (a second signal ends it now)</source>
+        <translation>el inicio aún no ha terminado; el programa acabará cuando termine (una segunda señal lo acaba ya)</translation>
+    </message>
+    <message>
+        <source>a second signal before start-up was done: ending now</source>
+        <translation>una segunda señal antes de terminar el inicio: se acaba ya</translation>
+    </message>
+</context>
+<context>
     <name>Words</name>
     <message>
         <source>Vantrel Firmware Upgrade Tool</source>

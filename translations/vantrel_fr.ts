@@ -544,6 +544,17 @@ pour mettre à jour votre produit.</translation>
     </message>
 </context>
 <context>
+    <name>TerminationSignals</name>
+    <message>
+        <source>start-up is not done yet; the program ends when it is (a second signal ends it now)</source>
+        <translation>le démarrage n&apos;est pas encore terminé ; le programme se terminera ensuite (un second signal l&apos;arrête tout de suite)</translation>
+    </message>
+    <message>
+        <source>a second signal before start-up was done: ending now</source>
+        <translation>un second signal avant la fin du démarrage : arrêt immédiat</translation>
+    </message>
+</context>
+<context>
     <name>Words</name>
     <message>
         <source>Vantrel Firmware Upgrade Tool</source>
