@@ -1,6 +1,7 @@
 // Reads the command line and sets the simulator and log window switches.
 #include "app/command_line.h"
 
+#include "present/language.h"
 #include "simulator/simulator.h"
 #include "version.h"
 
@@ -8,33 +9,42 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLocale>
 
 bool use_log_window = false;
 
 namespace {
 
+// The translation context of the command line's texts.
+class CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
+// The window's options; built after the language is installed, as their descriptions
+// are translated.
 struct WindowOptions {
     const QCommandLineOption use_simulator{{QStringLiteral("s"), QStringLiteral("use-simulator")},
-                                           QStringLiteral("Use simulated device interaction."), QString(), QString()};
+                                           CommandLine::tr("Use simulated device interaction."), QString(), QString()};
     const QCommandLineOption no_use_simulator{{QStringLiteral("S"), QStringLiteral("no-use-simulator")},
-                                              QStringLiteral("Disable use of simulated device interaction."),
+                                              CommandLine::tr("Disable use of simulated device interaction."),
                                               QString(), QString()};
     const QCommandLineOption log_window{{QStringLiteral("l"), QStringLiteral("use-log-window")},
-                                        QStringLiteral("Enable use of log window (open it with Ctrl-l)"), QString(),
+                                        CommandLine::tr("Enable use of log window (open it with Ctrl-l)"), QString(),
                                         QString()};
+    // Read before parsing (present/language.h); listed here for --help and so that it is
+    // no unknown option.
+    const QCommandLineOption language = Language::language_option();
+    const QCommandLineOption help = Language::help_option();
+    const QCommandLineOption version = Language::version_option();
 
     void add_to(QCommandLineParser& parser) const
     {
-        parser.addOptions({use_simulator, no_use_simulator, log_window});
-        parser.setApplicationDescription(QCoreApplication::translate(
-            "command_line", "Upgrades the firmware of Vantrel devices in their DFU bootloader, in a window. On a "
-                            "service bench without a display, use vantrel-upgrade-cli."));
-        // -h/--help prints the options, -v/--version the program's name and version; both
-        // end the process with success.
-        parser.addHelpOption();
+        parser.addOptions({use_simulator, no_use_simulator, log_window, language, help, version});
+        parser.setApplicationDescription(
+            CommandLine::tr("Upgrades the firmware of Vantrel devices in their DFU bootloader, in a window.\n"
+                            "On a service bench without a display, use vantrel-upgrade-cli."));
         if (QCoreApplication::applicationVersion().isEmpty())
             QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
-        parser.addVersionOption();
     }
 };
 
@@ -46,6 +56,12 @@ void parse_arguments(QCoreApplication* app)
     const WindowOptions options;
     options.add_to(parser);
     parser.process(*app);
+    // -h/--help prints the options, -v/--version the program's name and version; both end
+    // the process with success.
+    if (parser.isSet(options.help))
+        parser.showHelp(0);
+    if (parser.isSet(options.version))
+        parser.showVersion();
 
     qDebug().nospace() << "Initial value of 'simulator::use'=" << (simulator::use ? "true" : "false")
                        << ", isSet('-s')=" << (parser.isSet(options.use_simulator) ? "true" : "false")
@@ -68,8 +84,9 @@ void answer_without_window(int argc, char** argv)
     WindowOptions().add_to(parser);
     if (parser.parse(arguments) && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
         return;
-    // The parser prints the answer (or what is wrong) and ends the process, as it does for
-    // the window.
+    // The parser prints the answer (or what is wrong) in the user's language and ends the
+    // process, as it does for the window.
     QCoreApplication app(argc, argv);
+    Language::install(&app, Language::choose(Language::requested_in(arguments), QLocale::system().uiLanguages()));
     parse_arguments(&app);
 }

@@ -4,6 +4,7 @@
 #include "app/build_info.h"
 #include "version.h"
 #include "dfu/dfu_util.h"
+#include "present/language.h"
 
 #include <QStringList>
 #include <QSysInfo>
@@ -22,6 +23,11 @@ QString log_header_text(LogHeaderFacts const& facts, QDateTime const& saved_at)
                  .arg(known(facts.firmware_product), known(facts.firmware_revision));
     lines << QStringLiteral("Mode: %1").arg(facts.simulated ? QStringLiteral("simulated dfu-util")
                                                             : QStringLiteral("real device"));
+    // The window's language, by its code and its own name; the log itself is English.
+    const QString language = facts.language.isEmpty() ? QStringLiteral("en") : facts.language;
+    lines << (language == QLatin1String("en")
+                  ? QStringLiteral("Language: en")
+                  : QStringLiteral("Language: %1 (%2)").arg(language, Language::native_name(language)));
     lines << QStringLiteral("Saved: %1").arg(saved_at.toString(Qt::ISODate));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

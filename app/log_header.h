@@ -14,6 +14,8 @@ struct LogHeaderFacts {
     QString firmware_product;
     QString firmware_revision;
     bool simulated = false;
+    // The language the window speaks (a code such as "de"); the log itself stays English.
+    QString language;
 };
 
 // One "Name: value" line per fact, then the time of saving, each line ended by a line feed.

@@ -1,11 +1,13 @@
 // Program entry: start-up, the event loop, shutdown.
 #include "app/command_line.h"
 #include "app/startup.h"
-#include "app/user_texts.h"
 #include "files/files.h"
 #include "files/instance_lock.h"
+#include "present/language.h"
+#include "present/words.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -14,6 +16,13 @@
 namespace {
 
 QtMessageHandler handler_before_start = nullptr;
+
+// The user's language installed into `app`, for words said before the window starts.
+void speak_users_language(QCoreApplication* app)
+{
+    Language::install(app, Language::choose(Language::requested_in(QCoreApplication::arguments()),
+                                            QLocale::system().uiLanguages()));
+}
 
 // A fatal message while the application object is made means that no display could be
 // used. Qt would abort, leaving the working directory behind and a core dump where they
@@ -24,10 +33,11 @@ void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString con
     if (type != QtFatalMsg)
         return;
     Files::external_dir.remove();
-    std::fprintf(stderr, "%s\n",
-                 qPrintable(QCoreApplication::translate(
-                     "main", "vantrel-upgrade-tool needs a display for its window. On a service bench without one, "
-                             "use vantrel-upgrade-cli.")));
+    // The core of the application object exists by now; its event loop never ran, so
+    // installing a translator sends nothing.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        speak_users_language(app);
+    std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_needs_display()));
     std::fflush(nullptr);
     // Destructors would run on a half-made application object.
     std::_Exit(EXIT_FAILURE);
@@ -56,7 +66,10 @@ int main(int argc, char** argv)
     // A second instance with nowhere to show its window says why it does nothing, and ends.
     if (!display_reachable()) {
         if (const qint64 other = InstanceLock::live_holder(InstanceLock::default_path())) {
-            std::fprintf(stderr, "%s\n", qPrintable(UserTexts::stderr_already_running(other)));
+            // Said in the user's language, which needs an application object to install it.
+            QCoreApplication core(argc, argv);
+            speak_users_language(&core);
+            std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(other)));
             return 1;
         }
     }

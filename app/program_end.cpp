@@ -2,9 +2,9 @@
 #include "app/program_end.h"
 
 #include "app/app_objects.h"
-#include "app/connections.h"
-#include "app/user_texts.h"
 #include "gui/main_window.h"
+#include "present/presenter.h"
+#include "present/words.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
 
@@ -71,7 +71,7 @@ void ProgramEnd::end_with_no_download()
 {
     // A device whose write failed may be left without working firmware: the end says so.
     if (write_failure_outstanding())
-        end_program(exit_status_write_failed, UserTexts::stderr_write_failed());
+        end_program(exit_status_write_failed, Words::stderr_write_failed());
     else
         end_program(0);
 }
@@ -91,7 +91,7 @@ void ProgramEnd::stop_keys()
         further_request_during_download();
         return;
     case Phase::telling_failure:
-        end_program(exit_status_write_failed, UserTexts::stderr_write_failed());
+        end_program(exit_status_write_failed, Words::stderr_write_failed());
         return;
     case Phase::stopped:
     case Phase::ending:
@@ -113,14 +113,10 @@ void ProgramEnd::stop_keys()
         sm_A->wait();
     }
     phase_ = Phase::stopped;
-    if (MainWindow* window = main_window()) {
+    if (MainWindow* window = main_window())
         window->stopOffering();
-        window->showReason(QString());
-        window->showStatus(status_like_layout(UserTexts::stopped_looking()));
-        // A failed write is still told, now with what to do once the tool has stopped.
-        if (window->noticeShown())
-            window->showNotice(UserTexts::write_failed_notice(false));
-    }
+    if (presenter)
+        presenter->stopped();
 }
 
 bool ProgramEnd::close_requested()
@@ -130,7 +126,7 @@ bool ProgramEnd::close_requested()
         further_request_during_download();
         return false;
     case Phase::telling_failure:
-        end_program(exit_status_write_failed, UserTexts::stderr_write_failed());
+        end_program(exit_status_write_failed, Words::stderr_write_failed());
         return true;
     case Phase::ending:
         return true;
@@ -149,7 +145,7 @@ bool ProgramEnd::close_requested()
 void ProgramEnd::termination_signal(int signal_number)
 {
     if (phase_ == Phase::finishing && signal_number == SIGINT && interrupt_insists()) {
-        abort_download(UserTexts::stderr_third_interrupt());
+        abort_download(Words::stderr_third_interrupt());
         return;
     }
     if (phase_ == Phase::running || phase_ == Phase::stopped) {
@@ -173,8 +169,8 @@ bool ProgramEnd::interrupt_insists()
 void ProgramEnd::finish_download_then_end()
 {
     phase_ = Phase::finishing;
-    if (MainWindow* window = main_window())
-        window->showStatus(status_like_layout(UserTexts::finishing_download()));
+    if (presenter)
+        presenter->stopping();
     qInfo() << "Waiting for the firmware download to finish, then ending the program";
     // The window keeps running its event loop meanwhile: it repaints and answers.
     connect(sm_A, &QThread::finished, this, &ProgramEnd::worker_ended,
@@ -198,11 +194,11 @@ void ProgramEnd::ask_whether_to_abort()
         return;
     }
     qInfo() << "A further stop request during the firmware download: asking whether to abort it";
-    auto* box = new QMessageBox(QMessageBox::Warning, UserTexts::abort_question_title(),
-                                UserTexts::abort_question_text(), QMessageBox::NoButton, window_);
+    auto* box = new QMessageBox(QMessageBox::Warning, Words::abort_question_title(),
+                                Words::abort_question_text(), QMessageBox::NoButton, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* abort = box->addButton(UserTexts::abort_button(), QMessageBox::DestructiveRole);
-    QPushButton* keep = box->addButton(UserTexts::keep_writing_button(), QMessageBox::RejectRole);
+    QPushButton* abort = box->addButton(Words::abort_button(), QMessageBox::DestructiveRole);
+    QPushButton* keep = box->addButton(Words::keep_writing_button(), QMessageBox::RejectRole);
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);
     connect(box, &QMessageBox::buttonClicked, this, [this, abort](QAbstractButton* clicked) {
@@ -211,7 +207,7 @@ void ProgramEnd::ask_whether_to_abort()
             return;
         }
         qInfo() << "The user chose to abort the firmware download";
-        abort_download(UserTexts::stderr_download_aborted());
+        abort_download(Words::stderr_download_aborted());
     });
     question_ = box;
     box->open();
@@ -224,7 +220,7 @@ void ProgramEnd::abort_download(QString const& stderr_line)
     aborted_ = true;
     abort_line_ = stderr_line;
     // The user insists from a terminal: said at once, where the request came from.
-    if (stderr_line == UserTexts::stderr_third_interrupt())
+    if (stderr_line == Words::stderr_third_interrupt())
         say_on_stderr(stderr_line);
     if (question_)
         question_->close();
@@ -242,7 +238,7 @@ void ProgramEnd::worker_ended()
     if (aborted_ && failed) {
         // A third SIGINT has already said so.
         end_program(exit_status_write_failed,
-                    abort_line_ == UserTexts::stderr_third_interrupt() ? QString() : abort_line_);
+                    abort_line_ == Words::stderr_third_interrupt() ? QString() : abort_line_);
         return;
     }
     if (!failed) {
@@ -252,10 +248,9 @@ void ProgramEnd::worker_ended()
     // The window stays to say that the firmware was not written.
     phase_ = Phase::telling_failure;
     qInfo() << "The firmware was not written: the program stays to say so, and ends at the next close or stop request";
-    if (MainWindow* window = main_window()) {
+    // The presenter tells the failure already, as the worker reported it.
+    if (MainWindow* window = main_window())
         window->stopOffering();
-        window->showNotice(UserTexts::write_failed_notice(false));
-    }
 }
 
 void ProgramEnd::end_program(int status, QString const& stderr_line)

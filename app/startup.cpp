@@ -6,7 +6,6 @@
 #include "app/connections.h"
 #include "app/log_header.h"
 #include "app/program_end.h"
-#include "app/user_texts.h"
 #include "device/fw_info.h"
 #include "dfu/dfu_util.h"
 #include "dfu/dfu_util_link.h"
@@ -22,6 +21,9 @@
 #include "gui/main_window.h"
 #include "gui/settings.h"
 #include "hotplug/usb_hotplug_monitor.h"
+#include "present/language.h"
+#include "present/presenter.h"
+#include "present/words.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
@@ -30,12 +32,15 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QLocale>
 #include <QThread>
 
 #include <cstdio>
 #include <memory>
 
 QPointer<MainWindow> mainWindow;
+QPointer<Presenter> presenter;
 SM_A* sm_A = nullptr;
 SM_B* sm_B = nullptr;
 Settings::Settings settings;
@@ -78,18 +83,18 @@ void watch_usb_hotplug()
 }
 
 // Why the carried (or simulated) dfu-util did not pass its execution test, with what to do.
-QString execution_failure_text()
+Sentence execution_failure_text()
 {
     if (simulator::use)
-        return QStringLiteral("The tool cannot work: the simulated dfu-util does not run.");
+        return Words::simulator_does_not_run();
     // A temporary folder mounted "noexec" lets the tool unpack dfu-util but not run it;
     // the user can choose another one.
     if (support_misc::on_noexec_mount(Files::external_dir.path())) {
         qInfo().noquote() << "The working directory" << Files::external_dir.path()
                           << "is on a file system mounted noexec: no program may run from it";
-        return UserTexts::noexec_working_directory(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        return Words::noexec_working_directory(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     }
-    return QStringLiteral("The tool cannot work: the dfu-util it carries does not run on this computer.");
+    return Words::dfu_util_does_not_run();
 }
 
 } // namespace
@@ -101,7 +106,18 @@ bool have_service_build()
 
 void GUI_init()
 {
+    // The language first: the command line's own texts (--help) speak it too.
+    const QString language = Language::choose(Language::requested_in(QCoreApplication::arguments()),
+                                              QLocale::system().uiLanguages());
+    const bool language_installed = Language::install(QCoreApplication::instance(), language);
+    say_termination_signal_lines_translated();
+    QGuiApplication::setApplicationDisplayName(Words::window_title());
+    // Desktops match the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vantrel.UpgradeTool"));
     parse_arguments(QCoreApplication::instance());
+    if (!language_installed)
+        qWarning().noquote() << QStringLiteral("No translation for the language \"%1\"; speaking English").arg(language);
+    qInfo().noquote() << "Language:" << (language_installed ? language : QStringLiteral("en"));
     support::setup_fonts();
     logWindow = new LogWindow(nullptr);
     if (use_log_window)
@@ -123,7 +139,7 @@ void GUI_init()
         qWarning().noquote() << "The tool is already running as process" << other_instance
                              << "(lock" << InstanceLock::default_path() + QLatin1Char(')')
                              << "- this one does not look for devices";
-        std::fprintf(stderr, "%s\n", qPrintable(UserTexts::stderr_already_running(other_instance)));
+        std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(other_instance)));
         break;
     case InstanceLock::Outcome::unavailable:
         qWarning().noquote() << "Cannot take the single-instance lock:" << instance_lock->error()
@@ -140,28 +156,26 @@ void GUI_init()
             << (support_misc::compiled_w_DEBUG ? "defined" : "not defined");
 
     // Why the tool cannot work, in one sentence for the status line; empty when it can.
-    QString cannot_work;
+    Sentence cannot_work;
     const bool extracted = Files::extract_resources(
         {Files::desired_FW_dfu, Files::desired_FW_bin, Files::dfu_util, Files::libusb}, true);
     if (other_instance != 0) {
-        cannot_work = UserTexts::already_running_status(other_instance);
+        cannot_work = Words::already_running(other_instance);
     } else if (!Files::external_dir.isValid()) {
         std::fprintf(stderr, "vantrel-upgrade-tool: cannot create its working directory in %s: %s\n",
                      qPrintable(QDir::tempPath()), qPrintable(Files::external_dir.errorString()));
-        cannot_work = QStringLiteral("The tool cannot work: it cannot create its working directory in %1 (%2).")
-                          .arg(QDir::tempPath(), Files::external_dir.errorString());
+        cannot_work = Words::cannot_create_working_directory(QDir::tempPath(), Files::external_dir.errorString());
     } else if (!extracted) {
-        cannot_work = QStringLiteral("The tool cannot work: it cannot unpack its files into %1.")
-                          .arg(Files::external_dir.path());
+        cannot_work = Words::cannot_unpack(Files::external_dir.path());
     } else {
         support_misc::mark_file_executable(DFU::dfu_util::full_path());
         if (!link->execution_test())
             cannot_work = execution_failure_text();
     }
-    if (!cannot_work.isEmpty()) {
+    if (!cannot_work.english.isEmpty()) {
         // The window stays up to say why; no device is polled with a dfu-util that
         // cannot run, and the exit status reports the failure.
-        qWarning().noquote() << cannot_work;
+        qWarning().noquote() << cannot_work.english;
         startup_failure_status = 1;
     }
 
@@ -172,18 +186,20 @@ void GUI_init()
     settings.desired_ID = desired.product.type;
     settings.desired_revision = desired.revision;
 
-    const LogHeaderFacts facts = this_run_facts(desired.product.product_name_full(), desired.revision, simulator::use);
+    LogHeaderFacts facts = this_run_facts(desired.product.product_name_full(), desired.revision, simulator::use);
+    facts.language = language_installed ? language : QStringLiteral("en");
     logWindow->dialog->header_source = [facts] { return log_header_text(facts, QDateTime::currentDateTime()); };
     if (!use_log_window)
         logWindow->dialog->set_empty_log_text(
-            QStringLiteral("This run does not collect its log. To see it here, and to save it for support, "
-                           "start the tool with the option -l (--use-log-window), for example:\n\n    %1 -l")
-                .arg((QStringList{QFileInfo(QCoreApplication::applicationFilePath()).fileName()}
-                      + QCoreApplication::arguments().mid(1))
-                         .join(QLatin1Char(' '))));
+            Words::log_hint((QStringList{QFileInfo(QCoreApplication::applicationFilePath()).fileName()}
+                             + QCoreApplication::arguments().mid(1))
+                                .join(QLatin1Char(' '))));
 
     mainWindow = MainWindow_factory(&settings, nullptr, simulator::use);
-    mainWindow->setWindowTitle(QStringLiteral("Vantrel Firmware Upgrade Tool"));
+    // The title is the application's display name, so the platform adds nothing to it.
+    mainWindow->setWindowTitle(Words::window_title());
+    mainWindow->setWindowIcon(QIcon(QStringLiteral(":resources/com.vantrel.UpgradeTool.png")));
+    presenter = make_presenter(mainWindow);
 
     sm_A = new SM_A(std::move(link), Files::path_of(Files::desired_FW_fileName_dfu),
                     Files::path_of(Files::desired_FW_fileName_bin), Files::path_of(Files::uploaded_FW_fileName_bin),
@@ -213,7 +229,7 @@ void GUI_init()
     };
 
     if (startup_failure_status != 0) {
-        mainWindow->showStatus(status_like_layout(cannot_work));
+        presenter->cannot_work(cannot_work.shown);
         mainWindow->show();
         install_termination_signal_handlers(on_signal);
         return;

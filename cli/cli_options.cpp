@@ -2,6 +2,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/cli_text.h"
+#include "present/language.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -38,13 +39,15 @@ struct Options {
     QCommandLineOption report{QStringLiteral("report"),
                               Cli::tr("watch: append one JSON line per device to FILE as each one ends."), Cli::tr("FILE")};
     QCommandLineOption verbose{QStringLiteral("verbose"), Cli::tr("Also print the tool's log on standard error.")};
+    // The language is chosen before parsing (present/language.h), as in the window.
+    QCommandLineOption language = Language::language_option();
+    QCommandLineOption help = Language::help_option();
+    QCommandLineOption version = Language::version_option();
 
     void add_to(QCommandLineParser& parser) const
     {
-        parser.addOptions({simulator, json, serial, all, timeout, wait, report, verbose});
-        parser.addHelpOption();
-        parser.addVersionOption();
-        parser.addPositionalArgument(QStringLiteral("command"), Cli::tr("list, upgrade, verify or watch."));
+        parser.addOptions({simulator, json, serial, all, timeout, wait, report, verbose, language, help, version});
+        parser.addPositionalArgument(Cli::tr("command"), Cli::tr("list, upgrade, verify or watch."));
     }
 };
 
@@ -65,6 +68,8 @@ QString usage_problem(QCommandLineParser const& parser, Options const& o, CliOpt
     if (!known)
         return Cli::tr("unknown command '%1' (list, upgrade, verify or watch)").arg(positional.first());
 
+    if (parser.isSet(o.language) && !Language::speaks(Language::choose(parser.value(o.language), {})))
+        return Cli::tr("--language takes de, en, es or fr, not '%1'").arg(parser.value(o.language));
     options->use_simulator = parser.isSet(o.simulator);
     options->json = parser.isSet(o.json);
     options->verbose = parser.isSet(o.verbose);
@@ -133,8 +138,8 @@ QString cli_help_text()
     const Options options;
     options.add_to(parser);
     parser.setApplicationDescription(
-        Cli::tr("Upgrades Vantrel devices in their DFU bootloader (USB 0483:df11) with the firmware it carries, "
-           "for service benches and scripts; it needs no display.\n"
+        Cli::tr("Upgrades Vantrel devices in their DFU bootloader (USB 0483:df11) with the firmware it\n"
+           "carries, for service benches and scripts; it needs no display.\n"
            "\n"
            "Commands:\n"
            "  list      every DFU device with its serial, product, firmware revision and verdict\n"

@@ -15,6 +15,7 @@
 #include "files/support_misc.h"
 #include "files/termination_signals.h"
 #include "hotplug/usb_hotplug_monitor.h"
+#include "present/language.h"
 #include "simulator/simulator.h"
 #include "version.h"
 
@@ -23,6 +24,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QThread>
 
 #include <csignal>
@@ -128,6 +130,11 @@ int run_upgrade_cli(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantrel-upgrade-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+    // The person's language for every human line and --help; JSON and the log stay English.
+    // An unknown --language is a usage error, said in English.
+    Language::install(&app, Language::choose(Language::requested_in(QCoreApplication::arguments()),
+                                             QLocale::system().uiLanguages()));
+    say_termination_signal_lines_translated();
 
     const ParsedCommandLine parsed = parse_cli_arguments(QCoreApplication::arguments());
     switch (parsed.outcome) {

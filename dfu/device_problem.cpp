@@ -1,7 +1,6 @@
-// Diagnosing a device that dfu-util sees but cannot use, and the words that tell the user.
+// Diagnosing a device that dfu-util sees but cannot use, and the log line that tells support.
 #include "dfu/device_problem.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace DFU {
@@ -59,40 +58,15 @@ QStringList other_devices_complaints(QString const& errors)
     return lines;
 }
 
-QString problem_status_text(DeviceProblem problem)
-{
-    switch (problem) {
-    case DeviceProblem::no_access:
-        return QStringLiteral("A device is connected, but you have no permission to use it.\n"
-                              "Install the udev rule 70-vantrel-dfu.rules (see README), then reconnect it.");
-    case DeviceProblem::busy:
-        return QStringLiteral("A device is connected, but another program is using it.\n"
-                              "Close that program (e.g. another dfu-util or upgrade tool).");
-    case DeviceProblem::unreadable:
-        return QCoreApplication::translate("DeviceProblem",
-                                           "A device is connected but could not be read; trying again…\n"
-                                           "If this goes on, disconnect it and connect it again in bootloader mode.");
-    case DeviceProblem::several_devices:
-    case DeviceProblem::none: break;
-    }
-    return QString();
-}
-
-QString problem_reason_text(DeviceProblem problem)
-{
-    if (problem == DeviceProblem::several_devices)
-        return QStringLiteral("More than one DFU device is connected: disconnect all but the one to upgrade.");
-    return QString();
-}
-
 QString problem_log_text(DeviceProblem problem)
 {
     switch (problem) {
     case DeviceProblem::no_access:
         return QStringLiteral("The DFU device 0483:df11 is connected but cannot be opened: no permission "
-                              "(LIBUSB_ERROR_ACCESS). Install the udev rule 70-vantrel-dfu.rules that comes with "
-                              "the tool into /etc/udev/rules.d/, run 'udevadm control --reload-rules && udevadm "
-                              "trigger' as root, and reconnect the device.");
+                              "(LIBUSB_ERROR_ACCESS). Install the udev rule /usr/lib/udev/rules.d/70-vantrel-dfu.rules "
+                              "(the package installs it; from a source tree, copy resources/udev/70-vantrel-dfu.rules "
+                              "there), run 'udevadm control --reload-rules && udevadm trigger' as root, and reconnect "
+                              "the device.");
     case DeviceProblem::busy:
         return QStringLiteral("The DFU device 0483:df11 is connected but cannot be used: another program holds it "
                               "(LIBUSB_ERROR_BUSY). Close the other program.");

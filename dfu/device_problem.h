@@ -27,11 +27,6 @@ DeviceProblem diagnose_errors(QString const& errors);
 // dfu-util's complaints about DFU devices other than ours, one line each, for the log.
 QStringList other_devices_complaints(QString const& errors);
 
-// The status line's words for a problem, with what the user can do; empty for none.
-QString problem_status_text(DeviceProblem problem);
-// Why no upgrade is offered, for the line of its own under the status line; empty where
-// the status line already says it.
-QString problem_reason_text(DeviceProblem problem);
 // The info log line for a problem, with the same advice; empty for none.
 QString problem_log_text(DeviceProblem problem);
 

@@ -24,17 +24,37 @@ int signal_pipe[2] = {-1, -1};
 std::atomic<bool> loop_running{false};
 std::atomic<int> signals_before_loop{0};
 
+// What the handler says, in English from static initialisation on, in the user's
+// language once the front end has installed it.
+char const* const first_signal_words =
+    QT_TRANSLATE_NOOP("TerminationSignals", "start-up is not done yet; the program ends when it is (a second signal "
+                                            "ends it now)");
+char const* const second_signal_words =
+    QT_TRANSLATE_NOOP("TerminationSignals", "a second signal before start-up was done: ending now");
+
 // The lines said from the handler, composed beforehand with the program's name (the
 // window's or the command line's), as command-line tools name themselves on standard error.
-char first_signal_text[256] = {};
-char second_signal_text[256] = {};
-std::size_t first_signal_length = 0;
-std::size_t second_signal_length = 0;
+struct SignalLines {
+    char first[512] = {};
+    char second[512] = {};
+    std::size_t first_length = 0;
+    std::size_t second_length = 0;
+};
+// [0] English, [1] translated; the handler reads the one `lines_in_use` names, which
+// changes only after the other is complete.
+SignalLines signal_lines[2];
+std::atomic<int> lines_in_use{0};
 
-std::size_t compose(char (&line)[256], char const* text)
+std::size_t compose(char (&line)[512], char const* text)
 {
     const int length = std::snprintf(line, sizeof line, "%s: %s\n", program_invocation_short_name, text);
     return length < 0 ? 0 : std::min(std::size_t(length), sizeof line - 1);
+}
+
+void compose(SignalLines& lines, char const* first, char const* second)
+{
+    lines.first_length = compose(lines.first, first);
+    lines.second_length = compose(lines.second, second);
 }
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
@@ -45,7 +65,8 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 // it were not handled.
 [[noreturn]] void end_at_once(int signal_number)
 {
-    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, second_signal_text, second_signal_length);
+    SignalLines const& lines = signal_lines[lines_in_use.load()];
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, lines.second, lines.second_length);
     Files::remove_working_directory_now();
     ::signal(signal_number, SIG_DFL);
     sigset_t unblock;
@@ -64,7 +85,8 @@ extern "C" void on_termination_signal(int signal_number)
     if (!loop_running) {
         if (signals_before_loop.fetch_add(1) >= 1)
             end_at_once(signal_number);
-        [[maybe_unused]] ssize_t said = ::write(STDERR_FILENO, first_signal_text, first_signal_length);
+        SignalLines const& lines = signal_lines[lines_in_use.load()];
+        [[maybe_unused]] ssize_t said = ::write(STDERR_FILENO, lines.first, lines.first_length);
     }
     const char byte = char(signal_number);
     [[maybe_unused]] ssize_t written = ::write(signal_pipe[1], &byte, 1);
@@ -78,9 +100,7 @@ struct EarlyHandlers {
     bool installed = false;
     EarlyHandlers()
     {
-        first_signal_length = compose(first_signal_text, "start-up is not done yet; the program ends when it is "
-                                                         "(a second signal ends it now)");
-        second_signal_length = compose(second_signal_text, "a second signal before start-up was done: ending now");
+        compose(signal_lines[0], first_signal_words, second_signal_words);
         if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
         struct sigaction action = {};
@@ -99,6 +119,17 @@ struct EarlyHandlers {
 EarlyHandlers early_handlers __attribute__((init_priority(101)));
 
 } // namespace
+
+void say_termination_signal_lines_translated()
+{
+    // Once only: the handler may be reading the translated lines from then on.
+    if (lines_in_use.load() != 0)
+        return;
+    const QByteArray first = QCoreApplication::translate("TerminationSignals", first_signal_words).toLocal8Bit();
+    const QByteArray second = QCoreApplication::translate("TerminationSignals", second_signal_words).toLocal8Bit();
+    compose(signal_lines[1], first.constData(), second.constData());
+    lines_in_use.store(1);
+}
 
 void install_termination_signal_handlers(std::function<void(int signal_number)> on_signal)
 {

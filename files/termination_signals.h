@@ -15,6 +15,11 @@
 // What a signal during shutdown does is up to `on_signal`: it must not cut shutdown short.
 void install_termination_signal_handlers(std::function<void(int signal_number)> on_signal);
 
+// What standard error is told at a signal before the event loop runs, from now on in the
+// language whose translators the front end has installed; the handlers start in English.
+// Called once, from the main thread.
+void say_termination_signal_lines_translated();
+
 // Ctrl-C pressed this many times within this long, while a write is being finished, ends
 // the write by force: the user at the terminal insists.
 constexpr int insisting_interrupts = 3;

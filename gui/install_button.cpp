@@ -2,6 +2,7 @@
 #include "gui/install_button.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 
 namespace {
 
@@ -18,6 +19,23 @@ InstallButton::InstallButton(QWidget* parent)
     setObjectName(QStringLiteral("GUI_8"));
     // Reachable and pressable from the keyboard whenever it is enabled.
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(tr("Install firmware"));
     connect(this, &QAbstractButton::clicked, this, [] { qInfo() << "Install clicked"; }, Qt::DirectConnection);
+}
+
+void InstallButton::set_caption(QString const& caption)
+{
+    setText(caption);
+    setAccessibleName(caption);
+}
+
+void InstallButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && !event->isAutoRepeat()) {
+        if (isEnabled())
+            click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

@@ -47,6 +47,8 @@ LogWindowDialog::LogWindowDialog(QWidget* parent)
 
     resize(dialog_width_px, dialog_height_px);
     setModal(false);
+    // Desktops add the application's name to it.
+    setWindowTitle(tr("Log"));
 
     connect(clearButton, &QPushButton::clicked, textBrowser, &QTextBrowser::clear);
     connect(saveButton, &QPushButton::clicked, this, &LogWindowDialog::save);
@@ -55,12 +57,13 @@ LogWindowDialog::LogWindowDialog(QWidget* parent)
 
 QString LogWindowDialog::dialog_line(QtMsgType type, QString const& msg)
 {
+    // The log stays English in every language: it is read by support.
     switch (type) {
-    case QtDebugMsg: return tr("Debug: %1").arg(msg);
-    case QtInfoMsg: return tr("%1").arg(msg);
-    case QtWarningMsg: return tr("Warning: %1").arg(msg);
-    case QtCriticalMsg: return tr("CRITICAL: %1").arg(msg);
-    case QtFatalMsg: return tr("FATAL: %1").arg(msg);
+    case QtDebugMsg: return QStringLiteral("Debug: %1").arg(msg);
+    case QtInfoMsg: return msg;
+    case QtWarningMsg: return QStringLiteral("Warning: %1").arg(msg);
+    case QtCriticalMsg: return QStringLiteral("CRITICAL: %1").arg(msg);
+    case QtFatalMsg: return QStringLiteral("FATAL: %1").arg(msg);
     }
     return QString();
 }

@@ -11,9 +11,12 @@
 #include <QDesktopWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,12 @@ constexpr double windows_font_size_boost = 1.3;
 constexpr double reference_logical_dpi = 96.0;
 
 const QString status_label_id = QStringLiteral("status_noDev");
+
+// The status line runs from its place in the layout to the window's right margin (as far
+// from the edge as it is from the left) and down to the window's bottom: two lines of its
+// 9 pt text, wrapped at words.
+constexpr int status_margin_px = 37;
+constexpr int status_font_pt = 9;
 
 // The reason line sits between the install button (which ends at 457) and the status
 // line (at 483), in the same column as the status line.
@@ -153,15 +162,24 @@ void MainWindow::updateDownloadMode()
     qInfo() << "Download " << (downloadMode ? "enabled" : "disabled");
 }
 
-void MainWindow::showStatus(QString const& text)
+void MainWindow::showStatus(QString const& text, QString const& spoken)
 {
     if (!statusLabel)
         return;
-    statusLabel->setText(text);
+    // Plain text in the layout's look; what comes from a device is shown as written.
+    statusLabel->setText(QStringLiteral("<span style=\"color:#000000; font-size:%1pt\">%2</span>")
+                             .arg(status_font_pt)
+                             .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
     // The name carries the words, so that a screen reader announces the change: setting
     // it sends assistive technology the name-changed event.
-    const QString words = QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
-    statusLabel->setAccessibleName(tr("Status: %1").arg(words));
+    const QString words = (spoken.isEmpty() ? text : spoken).simplified();
+    // Set only when it changes: each setting is said again.
+    const QString name = tr("Status: %1").arg(words);
+    if (statusLabel->accessibleName() != name)
+        statusLabel->setAccessibleName(name);
+    // The button is described by the status, which says what a press will do.
+    if (installButton)
+        installButton->setAccessibleDescription(words);
 }
 
 void MainWindow::showReason(QString const& text)
@@ -179,7 +197,10 @@ void MainWindow::showNotice(QString const& text)
     if (!noticeLabel)
         return;
     noticeLabel->setText(text);
-    noticeLabel->setAccessibleName(tr("Notice: %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    // Set only when it changes: each setting is said again.
+    const QString name = tr("Notice: %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (noticeLabel->accessibleName() != name)
+        noticeLabel->setAccessibleName(name);
     noticeLabel->show();
     noticeLabel->raise();
     if (reasonLabel)
@@ -202,6 +223,58 @@ void MainWindow::clearNotice()
 bool MainWindow::noticeShown() const
 {
     return noticeLabel && !noticeLabel->isHidden();
+}
+
+void MainWindow::show_screen(ScreenView const& view)
+{
+    showStatus(view.status, view.spoken_status);
+    showReason(view.reason);
+    if (view.notice.isEmpty()) {
+        clearNotice();
+    } else {
+        showNotice(view.notice);
+        // The button is described by what the window says in the status line's place.
+        if (installButton)
+            installButton->setAccessibleDescription(view.notice.simplified());
+    }
+    if (installButton)
+        installButton->set_caption(view.button);
+    const bool bar_was_shown = progressBar && progressBar->isVisible();
+    if (progressBar) {
+        switch (view.bar) {
+        case ScreenView::Bar::Hidden: progressBar->put_away(); break;
+        case ScreenView::Bar::Running:
+            // A phase runs once: showing the same phase again keeps its progress.
+            if (!progressBar->isVisible() || !progressBar->running_phase(view.bar_text))
+                progressBar->startAutoProgress(view.bar_text, view.bar_expected_s);
+            break;
+        case ScreenView::Bar::Full: progressBar->show_full(view.bar_text); break;
+        }
+    }
+    // The bar takes the button's place; a hidden button must not keep the focus.
+    const bool bar_shown = progressBar && view.bar != ScreenView::Bar::Hidden;
+    if (installButton)
+        installButton->setVisible(!bar_shown);
+    const bool notice_was_shown = notice_shown_for_focus_;
+    notice_shown_for_focus_ = noticeShown();
+    if (view.focus == shown_focus_ && bar_shown == bar_was_shown && notice_shown_for_focus_ == notice_was_shown
+        && focusWidget())
+        return;
+    shown_focus_ = view.focus;
+    // A notice stands in the status line's place, and takes its focus.
+    QWidget* target = noticeShown() ? noticeLabel : statusLabel;
+    if (view.focus == ScreenView::Focus::Button && installButton && installButton->isEnabled())
+        target = installButton;
+    else if (view.focus == ScreenView::Focus::Bar && bar_shown)
+        target = progressBar;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::show_progress(int percent)
+{
+    if (progressBar)
+        progressBar->follow(percent);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -249,7 +322,7 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
     for (Settings::LabelData const& data : settings->gui.labels) {
         if (!data.create) {
             if (data.id == QLatin1String("8b2") && window->installButton) {
-                window->installButton->setText(data.text);
+                window->installButton->set_caption(translated_layout_text(data.text));
                 continue;
             }
             if (!(data.id == QLatin1String("sim_mode") && simulatorInUse))
@@ -258,14 +331,15 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
         if (data.text.isEmpty())
             continue;
 
-        auto* label = new QLabel(data.text, window);
+        const QString text = translated_layout_text(data.text);
+        auto* label = new QLabel(text, window);
         if (data.id == QLatin1String("2")) {
             Device::ProductInfo product;
             product.type = settings->desired_ID;
-            label->setText(data.text.arg(product.product_name_full()));
+            label->setText(text.arg(product.product_name_full()));
         }
         if (data.id == QLatin1String("4"))
-            label->setText(data.text.arg(settings->desired_revision));
+            label->setText(text.arg(settings->desired_revision));
 
         const bool versionBlock = data.id == QLatin1String("4") || data.id == QLatin1String("4_hdr");
         if (data.id == QLatin1String("2") || data.id == QLatin1String("3"))
@@ -275,7 +349,12 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
 
         if (data.id == status_label_id) {
             window->statusLabel = label;
-            label->setAccessibleName(QObject::tr("Status"));
+            // Reachable from the keyboard, so that a screen reader can be taken to it.
+            label->setFocusPolicy(Qt::TabFocus);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setAccessibleName(MainWindow::tr("Status: %1")
+                                         .arg(QTextDocumentFragment::fromHtml(label->text()).toPlainText().simplified()));
         }
         if (!data.font.isEmpty()) {
             QFont font = label->font();
@@ -295,7 +374,16 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
             width = static_cast<int>(window->scale * version_block_width_px);
             qInfo() << "Overriding width to " << width << "for text:" << data.text;
         }
-        label->resize(width, metrics.height() * lines);
+        // Never narrower than the text laid out: an advance summed glyph by glyph can come
+        // out a pixel short of it, which clips the last letter.
+        if (!versionBlock)
+            width = std::max(width, label->sizeHint().width());
+        label->resize(width, std::max(metrics.height() * lines, label->sizeHint().height()));
+        if (data.id == status_label_id) {
+            const double s = window->scale;
+            label->resize(qRound((design_width_px - data.position.x() - status_margin_px) * s),
+                          qRound((design_height_px - data.position.y()) * s));
+        }
         label->setStyleSheet(QString::fromLatin1(data.white ? white_label_style_sheet : black_label_style_sheet));
         if (data.position.x() > 0 && data.position.y() > 0)
             label->move(qRound(data.position.x() * window->scale), qRound(data.position.y() * window->scale));
@@ -331,11 +419,42 @@ void add_notice(MainWindow* window)
     font.setBold(true);
     label->setFont(font);
     label->setStyleSheet(QString::fromLatin1(notice_style_sheet));
+    // Reachable from the keyboard, as the status line it covers.
+    label->setFocusPolicy(Qt::TabFocus);
     const double s = window->scale;
     label->setGeometry(qRound(notice_x_px * s), qRound(notice_y_px * s), qRound(notice_width_px * s),
                        qRound(notice_height_px * s));
     label->hide();
     window->noticeLabel = label;
+}
+
+QString translated_layout_text(QString const& text)
+{
+    // Runs of text between tags; a run that holds no letter (a placeholder, white space)
+    // is left alone.
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString result;
+    int at = 0;
+    auto translate_run = [&result](QString const& run) {
+        const QString words = run.trimmed();
+        if (!words.contains(QRegularExpression(QStringLiteral("\\p{L}")))) {
+            result += run;
+            return;
+        }
+        const int lead = run.indexOf(words);
+        result += run.left(lead);
+        result += QCoreApplication::translate("Layout", words.toUtf8().constData());
+        result += run.mid(lead + words.size());
+    };
+    QRegularExpressionMatchIterator it = tag.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        translate_run(text.mid(at, match.capturedStart() - at));
+        result += match.captured();
+        at = match.capturedEnd();
+    }
+    translate_run(text.mid(at));
+    return result;
 }
 
 void add_circles(std::vector<Settings::CircleData> const& circles, QWidget* parent)

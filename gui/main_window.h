@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/settings.h"
+#include "present/screen_surface.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -11,7 +12,7 @@
 class InstallButton;
 class ProgressBar;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ScreenSurface {
     Q_OBJECT
 public:
     MainWindow(Settings::Settings const* settings, QWidget* parent);
@@ -41,8 +42,9 @@ public slots:
     void disableDownload();
     void toggleDownload();
     void updateDownloadMode();
-    // Sets the status line's text and tells assistive technology that it changed.
-    void showStatus(QString const& text);
+    // Sets the status line's plain text and tells assistive technology that it changed
+    // (`spoken`, when given, is what it is told instead).
+    void showStatus(QString const& text, QString const& spoken = QString());
     // Shows why no upgrade is offered; an empty text hides the line.
     void showReason(QString const& text);
     // Shows a notice in place of the reason and status lines; plain text, line feeds break lines.
@@ -52,11 +54,20 @@ public slots:
     bool noticeShown() const;
     // For good: the install button is disabled and stays so, whatever asks for it.
     void stopOffering();
+    // Shows what the presenter decided: status and reason lines or a notice in their
+    // place, the button's caption, the bar in the button's place, and where the keyboard
+    // focus goes.
+    void show_screen(ScreenView const& view) override;
+    // How far the running phase has come, as its tool reports it.
+    void show_progress(int percent) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Where the last shown screen put the focus; it moves again only when that changes.
+    ScreenView::Focus shown_focus_ = ScreenView::Focus::Status;
+    bool notice_shown_for_focus_ = false;
     bool offering_stopped = false;
 };
 
@@ -65,3 +76,6 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
 void add_circles(std::vector<Settings::CircleData> const& circles, QWidget* parent);
 void add_reason_line(MainWindow* window);
 void add_notice(MainWindow* window);
+// The layout file's texts are translated run by run: each run of text between markup, in
+// the context "Layout"; markup, placeholders and surrounding white space stay as written.
+QString translated_layout_text(QString const& text);

@@ -1,4 +1,4 @@
-// A progress bar that fills over a given time and reports when it is full, or follows reported progress.
+// A progress bar that fills over a given time (short of full) and reports when the time is up, or follows reported progress.
 #include "gui/progress_bar.h"
 
 #include <algorithm>
@@ -40,6 +40,9 @@ ProgressBar::ProgressBar(QWidget* parent)
     , timer(new QTimer(this))
 {
     setup_GUI();
+    // Reachable from the keyboard while it shows, so that focus can rest on it. Its name
+    // follows its caption once a phase shows one.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(tr("Upgrade progress"));
     connect(timer, &QTimer::timeout, this, &ProgressBar::increase);
 }
@@ -54,7 +57,7 @@ void ProgressBar::startAutoProgress(QString format, double duration)
 {
     timer->stop();
     setValue(minimum());
-    setFormat(format);
+    set_caption(format);
     // A negative duration (or not-a-number) keeps the previous one.
     if (duration >= 0)
         durationMs = static_cast<int>(std::clamp(duration * 1000, double(progress_min_duration_ms),
@@ -75,6 +78,7 @@ void ProgressBar::startAutoProgress()
     timer->setInterval(std::max(minInterval, durationMs / steps));
     timer->start();
     clock.start();
+    running_ = true;
     show();
 }
 
@@ -108,6 +112,34 @@ void ProgressBar::follow(int percent)
     const int shown = shown_value(percent, follow_base_value_, follow_base_percent_, minimum(), maximum());
     if (shown > value())
         setValue(shown);
+}
+
+void ProgressBar::show_full(QString const& caption)
+{
+    timer->stop();
+    running_ = false;
+    setValue(maximum());
+    set_caption(caption);
+    show();
+}
+
+void ProgressBar::put_away()
+{
+    timer->stop();
+    running_ = false;
+    setValue(minimum());
+    hide();
+}
+
+bool ProgressBar::running_phase(QString const& caption) const
+{
+    return running_ && format() == caption;
+}
+
+void ProgressBar::set_caption(QString const& caption)
+{
+    setFormat(caption);
+    setAccessibleName(caption);
 }
 
 qint64 ProgressBar::elapsed_ms() const

@@ -40,9 +40,21 @@ public slots:
     // the first report, the reports still to come fill the rest of the bar, so that it
     // keeps moving and is full when the work is.
     void follow(int percent);
+    // Ends the run full, with its final caption.
+    void show_full(QString const& caption);
+    // Ends the run and hides the bar.
+    void put_away();
+
+public:
+    // Whether a run with this caption is going on (started and not yet put away or ended full).
+    bool running_phase(QString const& caption) const;
 
 private:
     qint64 elapsed_ms() const;
+    // The caption is also the bar's name for assistive technology, so that what it shows
+    // is what a screen reader says.
+    void set_caption(QString const& caption);
+    bool running_ = false;
 
     // What the bar showed, and what the work reported, when the reports took over.
     int follow_base_value_ = 0;

@@ -135,6 +135,7 @@ void SM_B::add_connections()
         emit sig_UpgradeImpossible();
         device_info = DFU::DeviceInfo();
         device_connection = 0;
+        emit sig_NoDevice();
     });
     connect(B2, &QState::entered, this, [this]() {
         emit sig_UpgradePossible();

@@ -51,6 +51,8 @@ signals:
     void sig_InvalidProduct();
     // The worker has started writing the firmware that B3 asked for.
     void sig_FwDownloading();
+    // The flow has no device (B1 entered), after sig_UpgradeImpossible.
+    void sig_NoDevice();
 
 private:
     void add_connections();

@@ -12,6 +12,7 @@
 #include "gui/main_window.h"
 #include "gui/progress_bar.h"
 #include "gui/settings.h"
+#include "present/presenter.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
 #include "stderr_capture.h"
@@ -78,6 +79,7 @@ private slots:
         settings.desired_revision = desired_revision;
         logWindow = new LogWindow(nullptr);
         mainWindow = MainWindow_factory(&settings, nullptr, false);
+        presenter = make_presenter(mainWindow);
         sm_A = new SM_A(QStringLiteral("a.dfu"), QStringLiteral("a.bin"), QStringLiteral("b.bin"), nullptr);
         sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision);
         add_connections(qApp);
@@ -102,13 +104,13 @@ private slots:
     {
         QTest::addColumn<QString>("revision");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("known revision") << "3.1.0" << "Connected to a M30 with firmware version 3.1.0";
-        QTest::newRow("unknown revision") << "" << "Connected to a M30 with unknown firmware version.";
+        QTest::newRow("known revision") << "3.1.0" << "Connected to Vantrel M30 (firmware 3.1.0).";
+        QTest::newRow("unknown revision") << "" << "Connected to Vantrel M30 (firmware version unknown).";
         QTest::newRow("revision with a placeholder-like text")
-            << "%1-rc" << "Connected to a M30 with firmware version %1-rc";
+            << "1%1-rc" << "Connected to Vantrel M30 (firmware 1%1-rc).";
         // Text from the device is shown as written, never read as markup.
         QTest::newRow("revision with markup")
-            << "<b>3.1</b><img src=x>" << "Connected to a M30 with firmware version <b>3.1</b><img src=x>";
+            << "1<b>3.1</b><img src=x>" << "Connected to Vantrel M30 (firmware 1<b>3.1</b><img src=x>).";
     }
 
     void status_texts()
@@ -125,7 +127,7 @@ private slots:
     {
         connect_device(device(Device::Durna, QStringLiteral("1.0")));
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B8));
-        QCOMPARE(status(), QStringLiteral("Connected to a R7Z."));
+        QCOMPARE(status(), QStringLiteral("Connected to Vantrel R7Z (firmware 1.0)."));
         QVERIFY(!mainWindow->installButton->isEnabled());
     }
 
@@ -139,7 +141,7 @@ private slots:
                          [&] { status_when_disabled = status(); });
         emit sm_A->sig_NoDevConn();
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
-        QCOMPARE(status_when_disabled, QStringLiteral("Connected to a M30 with firmware version 3.1.0"));
+        QCOMPARE(status_when_disabled, QStringLiteral("Connected to Vantrel M30 (firmware 3.1.0)."));
         QCOMPARE(status(), QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug."));
         QVERIFY(!mainWindow->installButton->isEnabled());
         QVERIFY(mainWindow->progressBar->isHidden());
@@ -209,20 +211,24 @@ private slots:
         else
             emit sm_A->sig_FwUploadedDiffers();
         ProgressBar* bar = mainWindow->progressBar;
+        // Nothing was written to this device: it is told as up to date, not as upgraded.
         if (matches) {
             QTRY_VERIFY(sm_B->configuration().contains(sm_B->B6));
-            QCOMPARE(bar->format(), QStringLiteral("Done. Disconnect USB cable."));
+            QCOMPARE(bar->format(), QStringLiteral("Up to date. Disconnect USB cable."));
             QCOMPARE(bar->value(), bar->maximum());
             QVERIFY(bar->isVisible());
             QVERIFY(!mainWindow->installButton->isEnabled());
+            QCOMPARE(status(), QStringLiteral("Vantrel M30 already runs firmware 3.2.0, verified by reading it back. "
+                                              "Nothing was written."));
         } else {
             QTRY_VERIFY(sm_B->configuration().contains(sm_B->B7));
-            QCOMPARE(bar->format(), QStringLiteral("FW differs"));
             QVERIFY(bar->isHidden());
             QVERIFY(mainWindow->installButton->isEnabled());
+            QVERIFY(mainWindow->installButton->isVisible());
+            QCOMPARE(status(), QStringLiteral("FW differs: the firmware read back from Vantrel M30 does not match the "
+                                              "image. Click the button to write it again."));
         }
         QVERIFY(!bar->timer->isActive());
-        QCOMPARE(status(), QStringLiteral("Connected to a M30 with firmware version 3.2.0"));
     }
 
     // Q stops the machines: the log goes back to standard error first, even when the
@@ -292,16 +298,17 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no access") << int(DFU::DeviceProblem::no_access)
-                                   << "A device is connected, but you have no permission to use it. Install the udev "
-                                      "rule 70-vantrel-dfu.rules (see README), then reconnect it."
+                                   << "A device is connected, but you have no permission to use it. Install the rule "
+                                      "/usr/lib/udev/rules.d/70-vantrel-dfu.rules (in the package), then reconnect it."
                                    << QString();
         QTest::newRow("busy") << int(DFU::DeviceProblem::busy)
                               << "A device is connected, but another program is using it. Close that program (e.g. "
                                  "another dfu-util or upgrade tool)."
                               << QString();
+        // One message, without the cable hint.
         QTest::newRow("two devices")
-            << int(DFU::DeviceProblem::several_devices) << no_device_status
-            << "More than one DFU device is connected: disconnect all but the one to upgrade.";
+            << int(DFU::DeviceProblem::several_devices)
+            << "More than one DFU device is connected. Disconnect all but the one to upgrade." << QString();
     }
 
     void device_problem_shown_until_over()
@@ -324,7 +331,7 @@ private slots:
         connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B2));
         emit sm_A->sig_DeviceProblem(problem);
-        QCOMPARE(this->status(), QStringLiteral("Connected to a M30 with firmware version 3.1.0"));
+        QCOMPARE(this->status(), QStringLiteral("Connected to Vantrel M30 (firmware 3.1.0)."));
         QCOMPARE(this->reason(), QString());
     }
 
@@ -335,15 +342,12 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("blank");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("other product")
-            << int(Device::Durna) << false
-            << "No upgrade: this firmware is for the Vantrel M30 Plus / Vantrel M30 only, not for the R7Z.";
-        QTest::newRow("unknown product")
-            << int(Device::Unknown) << false
-            << "No upgrade: this firmware is for the Vantrel M30 Plus / Vantrel M30 only, and this device's product is "
-               "unknown.";
+        QTest::newRow("other product") << int(Device::Durna) << false
+                                       << "No upgrade: this firmware is for Vantrel M30 Plus / Vantrel M30 only.";
+        QTest::newRow("unknown product") << int(Device::Unknown) << false
+                                         << "No upgrade: this firmware is for Vantrel M30 Plus / Vantrel M30 only.";
         QTest::newRow("blank identity") << int(Device::Undefined) << true
-                                        << "No upgrade: this device has no product identity (its OTP area is blank).";
+                                        << "No upgrade: please send this device to Vantrel service.";
     }
 
     void why_no_upgrade()
@@ -383,12 +387,44 @@ private slots:
         QCOMPARE(bar->format(), QStringLiteral("Upgrading firmware"));
     }
 
+    // A whole upgrade through the wiring: while the device restarts after the write the
+    // window says so (never the cable hint), and only the verified read-back says "Done".
+    void upgrade_told_from_write_to_verification()
+    {
+        connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
+        QTRY_VERIFY(mainWindow->installButton->isEnabled());
+        QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B3));
+        emit sm_A->sig_FwDownloading();
+        QTRY_VERIFY(mainWindow->progressBar->isVisible());
+        QVERIFY(mainWindow->installButton->isHidden());
+        QCOMPARE(status(), QStringLiteral("Writing firmware 3.2.0 to Vantrel M30. Do not disconnect the device."));
+
+        emit sm_A->sig_FwDownloaded();
+        emit sm_A->sig_NoDevConn();
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
+        QTRY_VERIFY2(status().startsWith(QLatin1String("Firmware written. Waiting for the device to restart for "
+                                                       "verification")),
+                     qPrintable(status()));
+        QVERIFY(mainWindow->progressBar->isHidden());
+
+        connect_device(device(Device::Halkora, desired_revision));
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B4));
+        QCOMPARE(status(), QStringLiteral("Firmware written. Reading it back from Vantrel M30 to verify it — do not "
+                                          "disconnect it."));
+        emit sm_A->sig_FwUploadedMatches();
+        QTRY_VERIFY(sm_B->configuration().contains(sm_B->B6));
+        QCOMPARE(status(), QStringLiteral("Vantrel M30 upgraded to firmware 3.2.0 and verified."));
+        QCOMPARE(mainWindow->progressBar->format(), QStringLiteral("Done. Disconnect USB cable."));
+        QCOMPARE(mainWindow->progressBar->value(), mainWindow->progressBar->maximum());
+    }
+
     // A write that failed is told in place of the reason and status lines, whatever the
     // flow shows meanwhile, until the upgrade is clicked again or the device goes.
     void failed_write_is_told_until_clicked_or_gone()
     {
         const QString told = QStringLiteral(
-            "The firmware was not written. The device will not start normally until an upgrade succeeds.\n"
+            "The firmware was not written. The device will not start normally until an upgrade succeeds. "
             "It stays in its bootloader: keep it connected, or reconnect it while pressing \"Settings\", and "
             "click again.");
         connect_device(device(Device::Halkora, QStringLiteral("3.1.0")));
@@ -409,7 +445,7 @@ private slots:
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B2));
         QVERIFY(mainWindow->noticeShown());
         QVERIFY(mainWindow->installButton->isEnabled());
-        QCOMPARE(status(), QStringLiteral("Connected to a M30 with unknown firmware version."));
+        QCOMPARE(status(), QStringLiteral("Connected to Vantrel M30 (firmware version unknown)."));
 
         // Clicked again: the notice goes.
         QTest::mouseClick(mainWindow->installButton, Qt::LeftButton);

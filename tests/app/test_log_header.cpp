@@ -19,6 +19,7 @@ private slots:
         facts.firmware_product = QStringLiteral("Halkora M30");
         facts.firmware_revision = QStringLiteral("3.2.0");
         facts.simulated = true;
+        facts.language = QStringLiteral("de");
         const QDateTime saved(QDate(2026, 12, 12), QTime(14, 30, 5));
         QCOMPARE(log_header_text(facts, saved),
                  QStringLiteral("Vantrel Firmware Upgrade Tool 1.0 (source revision d98f7db)\n"
@@ -28,6 +29,7 @@ private slots:
                                 "Carried dfu-util: dfu-util 0.11\n"
                                 "Carried firmware: Halkora M30, revision 3.2.0\n"
                                 "Mode: simulated dfu-util\n"
+                                "Language: de (Deutsch)\n"
                                 "Saved: 2026-12-12T14:30:05\n"));
 
         // A fact that could not be found says so rather than leaving a gap.
@@ -35,6 +37,7 @@ private slots:
         const QStringList lines = log_header_text(none, saved).split(QLatin1Char('\n'));
         QCOMPARE(lines[5], QStringLiteral("Carried firmware: unknown, revision unknown"));
         QCOMPARE(lines[6], QStringLiteral("Mode: real device"));
+        QCOMPARE(lines[7], QStringLiteral("Language: en"));
     }
 
     void this_run()

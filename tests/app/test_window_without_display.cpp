@@ -1,11 +1,61 @@
 // The window's program started where there is no display: --help, --version and a wrong option are
 // answered, a start fails saying what to use instead, and no working directory is left behind.
+#include "help_phrases.h"
 #include "version.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+struct Run {
+    int exit_code = -1;
+    QString out;
+    QString err;
+    // What the tool left in its temporary folder.
+    QStringList left;
+};
+
+// Runs the window's program where no display can be opened, with the locale variables as
+// `locale` sets them ("NAME=" removes one).
+Run run_without_display(QStringList const& arguments, QStringList const& locale = {})
+{
+    QTemporaryDir tmp;
+    // The single-instance lock of this run alone: a tool the developer has open, or
+    // another test's, is none of its business.
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The platform a desktop session would use, here without its display.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("HOME"), tmp.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (QString const& setting : locale) {
+        const QString name = setting.section(QLatin1Char('='), 0, 0);
+        const QString value = setting.section(QLatin1Char('='), 1);
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(UPGRADE_TOOL), arguments);
+    Run result;
+    if (!tmp.isValid() || !runtime.isValid() || !tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exit_code = tool.exitCode();
+    result.out = QString::fromUtf8(tool.readAllStandardOutput());
+    result.err = QString::fromUtf8(tool.readAllStandardError());
+    result.left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return result;
+}
+
+} // namespace
 
 class TestWindowWithoutDisplay : public QObject {
     Q_OBJECT
@@ -60,6 +110,55 @@ private slots:
             QVERIFY2(err.contains(said), qPrintable(err));
         }
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The window's --help and its words without a display follow the language as its
+    // window does: not one English phrase left, every line within 80 columns.
+    void in_language_data()
+    {
+        QTest::addColumn<QStringList>("locale");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exit_code");
+        // Standard error of a start that fails says this.
+        QTest::addColumn<QString>("said");
+        QTest::newRow("--help, LANG=de_DE") << QStringList{"LC_ALL=", "LANG=de_DE.UTF-8"} << QStringList{"--help"}
+                                            << 0 << QString();
+        QTest::newRow("--help, LC_ALL=es_ES") << QStringList{"LC_ALL=es_ES.UTF-8"} << QStringList{"-h"} << 0
+                                              << QString();
+        QTest::newRow("--help --language fr under en_US")
+            << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"--help", "--language", "fr"} << 0 << QString();
+        QTest::newRow("the window, LANG=de_DE")
+            << QStringList{"LC_ALL=", "LANG=de_DE.UTF-8"} << QStringList{"-s"} << 1
+            << "vantrel-upgrade-tool braucht einen Bildschirm für sein Fenster.";
+        QTest::newRow("the window, --language es under en_US")
+            << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"-s", "--language=es"} << 1
+            << "vantrel-upgrade-tool necesita una pantalla para su ventana.";
+    }
+
+    void in_language()
+    {
+        QFETCH(QStringList, locale);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exit_code);
+        QFETCH(QString, said);
+        const Run reference = run_without_display({"--help"});
+        QCOMPARE(reference.exit_code, 0);
+        const QStringList phrases = help_phrases::of(reference.out);
+        // The English help has its sentences, or the test would prove nothing.
+        QVERIFY2(phrases.size() > 5, qPrintable(reference.out));
+
+        const Run translated = run_without_display(arguments, locale);
+        QCOMPARE(translated.exit_code, exit_code);
+        if (exit_code == 0) {
+            QVERIFY2(help_phrases::left_in(translated.out, phrases).isEmpty(),
+                     qPrintable(help_phrases::left_in(translated.out, phrases).join(QLatin1Char('\n'))));
+            QVERIFY2(help_phrases::too_wide(translated.out).isEmpty(),
+                     qPrintable(help_phrases::too_wide(translated.out).join(QLatin1Char('\n'))));
+        } else {
+            QVERIFY2(translated.err.contains(said), qPrintable(translated.err));
+            QVERIFY2(!translated.err.contains(QLatin1String("needs a display")), qPrintable(translated.err));
+        }
+        QCOMPARE(translated.left, QStringList());
     }
 };
 

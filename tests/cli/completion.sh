@@ -23,10 +23,12 @@ offers() {
 offers "list upgrade verify watch" vantrel-upgrade-cli ""
 offers "upgrade" vantrel-upgrade-cli up
 offers "--json" vantrel-upgrade-cli --js
-offers "--use-simulator --json --timeout --verbose --help --version --serial --all --wait" vantrel-upgrade-cli -s upgrade --
+offers "--use-simulator --json --timeout --verbose --language --help --version --serial --all --wait" vantrel-upgrade-cli -s upgrade --
 offers "--report" vantrel-upgrade-cli watch --re
-offers "--use-simulator --json --timeout --verbose --help --version" vantrel-upgrade-cli list -
+offers "--use-simulator --json --timeout --verbose --language --help --version" vantrel-upgrade-cli list -
 offers "" vantrel-upgrade-cli upgrade --serial ""
 offers "60" vantrel-upgrade-cli upgrade --timeout 6
+offers "de en es fr" vantrel-upgrade-cli list --language ""
+offers "fr" vantrel-upgrade-cli list --language f
 ((failures == 0)) && echo "completion: all offers as expected"
 exit $((failures > 0))

@@ -391,14 +391,34 @@ private slots:
     }
 
     // Start-up can hang (here dfu-util's execution test): a first signal waits for it and
-    // says so, a second one ends the program at once, its working directory removed.
+    // says so, a second one ends the program at once, its working directory removed. What
+    // the signal handler says is in the user's language.
+    void second_signal_during_start_up_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("first_words");
+        QTest::addColumn<QByteArray>("second_words");
+        QTest::newRow("English") << QString() << QByteArray("vantrel-upgrade-cli: start-up is not done yet")
+                                 << QByteArray("vantrel-upgrade-cli: a second signal before start-up was done: "
+                                               "ending now");
+        QTest::newRow("German") << "de_DE.UTF-8"
+                                << QByteArray("vantrel-upgrade-cli: der Start ist noch nicht abgeschlossen")
+                                << QByteArray("vantrel-upgrade-cli: ein zweites Signal vor Abschluss des Starts: "
+                                              "Ende jetzt");
+    }
+
     void second_signal_during_start_up()
     {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, first_words);
+        QFETCH(QByteArray, second_words);
         configure({"older-revision"});
         const QString hang_pid = path(QStringLiteral("hang-pid"));
         QFile::remove(hang_pid);
         QProcessEnvironment hang;
         hang.insert(QStringLiteral("STANDIN_HANG"), hang_pid);
+        if (!locale.isEmpty())
+            hang.insert(QStringLiteral("LC_ALL"), locale);
         QProcess tool;
         start(tool, {"list"}, hang);
         QTRY_VERIFY_WITH_TIMEOUT(!read(QStringLiteral("hang-pid")).trimmed().isEmpty(), run_timeout_ms);
@@ -414,13 +434,12 @@ private slots:
             return errors.contains(words);
         };
         QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
-        QVERIFY2(said("vantrel-upgrade-cli: start-up is not done yet"), errors.constData());
+        QVERIFY2(said(first_words), errors.constData());
         QCOMPARE(::kill(-pid_t(tool.processId()), SIGINT), 0);
         QVERIFY(tool.state() == QProcess::NotRunning || tool.waitForFinished(run_timeout_ms));
         errors += tool.readAllStandardError();
         ::kill(hanging, SIGKILL);
-        QVERIFY2(errors.contains("vantrel-upgrade-cli: a second signal before start-up was done: ending now"),
-                 errors.constData());
+        QVERIFY2(errors.contains(second_words), errors.constData());
         // Ended by the signal, as if it were not handled.
         QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
         QCOMPARE(left_behind(), QStringList());

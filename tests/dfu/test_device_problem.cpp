@@ -37,35 +37,36 @@ private slots:
     void diagnose_data()
     {
         QTest::addColumn<QString>("errors");
-        QTest::addColumn<QString>("status");
-        const QString no_access = DFU::problem_status_text(DFU::DeviceProblem::no_access);
-        const QString busy = DFU::problem_status_text(DFU::DeviceProblem::busy);
+        QTest::addColumn<int>("problem");
+        const int no_access = int(DFU::DeviceProblem::no_access);
+        const int busy = int(DFU::DeviceProblem::busy);
+        const int none = int(DFU::DeviceProblem::none);
         QTest::newRow("access") << access_line << no_access;
         QTest::newRow("busy") << busy_line << busy;
         QTest::newRow("claim busy") << "dfu-util: Cannot claim interface - LIBUSB_ERROR_BUSY\n" << busy;
         // Of two devices, the one the user can fix with the rule is named first.
         QTest::newRow("busy and access") << busy_line + access_line << no_access;
-        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("none") << QString() << none;
         QTest::newRow("OTP read warnings")
             << "dfu-util: Non-valid multiplier ' ', assuming bytes\ndfu-util: Non-valid multiplier ' ', assuming bytes\n"
-            << QString();
-        QTest::newRow("no device") << "dfu-util: No DFU capable USB device available\n" << QString();
-        QTest::newRow("error name without the complaint") << "LIBUSB_ERROR_ACCESS\n" << QString();
-        QTest::newRow("another vendor's device") << stranger_access_line << QString();
+            << none;
+        QTest::newRow("no device") << "dfu-util: No DFU capable USB device available\n" << none;
+        QTest::newRow("error name without the complaint") << "LIBUSB_ERROR_ACCESS\n" << none;
+        QTest::newRow("another vendor's device") << stranger_access_line << none;
         QTest::newRow("another product of the same vendor")
-            << "dfu-util: Cannot open DFU device 0483:df12 found on devnum 6 (LIBUSB_ERROR_ACCESS)\n" << QString();
+            << "dfu-util: Cannot open DFU device 0483:df12 found on devnum 6 (LIBUSB_ERROR_ACCESS)\n" << none;
         QTest::newRow("ours busy beside a stranger without access") << stranger_access_line + busy_line << busy;
         QTest::newRow("ours in capitals")
             << "dfu-util: Cannot open DFU device 0483:DF11 found on devnum 5 (LIBUSB_ERROR_ACCESS)\n" << no_access;
         QTest::newRow("a complaint without the device's ids")
-            << "dfu-util: Cannot open DFU device (LIBUSB_ERROR_ACCESS)\n" << QString();
+            << "dfu-util: Cannot open DFU device (LIBUSB_ERROR_ACCESS)\n" << none;
     }
 
     void diagnose()
     {
         QFETCH(QString, errors);
-        QFETCH(QString, status);
-        QCOMPARE(DFU::problem_status_text(DFU::diagnose_errors(errors)), status);
+        QFETCH(int, problem);
+        QCOMPARE(int(DFU::diagnose_errors(errors)), problem);
     }
 
     // The scan reports the problem while it lasts and logs it once, with the word the

@@ -20,7 +20,14 @@ readonly ENABLED="Download  enabled"
 readonly WAIT_FOR_LINE_S=60
 readonly WAIT_FOR_EXIT_S=30
 
+# The window's title, by which its window is found; the English one unless a run speaks
+# another language.
+WINDOW_TITLE="Vantrel Firmware Upgrade Tool"
+
 e2e_setup() {
+    # English, whatever the machine's locale; a run that wants another language says so.
+    export LC_ALL=C.UTF-8
+    unset LANGUAGE
     RUN_DIR=$(mktemp -d)
     export VANTREL_SIMULATOR_STATE_DIR="$RUN_DIR/state"
     export TMPDIR="$RUN_DIR/tmp"
@@ -109,8 +116,15 @@ line_no() {
     grep -nF -- "$2" "$1" | head -n 1 | cut -d: -f1
 }
 
+# The title as a pattern for xdotool, which matches the window's WM_NAME: Qt writes that
+# in a form where characters beyond ASCII (the translated titles' dash) do not compare,
+# so each run of them matches anything.
+title_pattern() {
+    printf '^%s$' "$(LC_ALL=C sed 's/[^ -~]\{1,\}/.*/g' <<<"$WINDOW_TITLE")"
+}
+
 window_id() {
-    xdotool search --sync --onlyvisible --name "^Vantrel Firmware Upgrade Tool$" | head -n 1
+    xdotool search --sync --onlyvisible --name "$(title_pattern)" | head -n 1
 }
 
 # The id of the visible window whose title is exactly NAME; nothing when there is none.
@@ -174,7 +188,7 @@ click_install_button() {
 # Saves a picture of the tool's window (of the whole screen if the window is gone).
 screenshot() {
     local id
-    id=$(xdotool search --onlyvisible --name "^Vantrel Firmware Upgrade Tool$" | head -n 1 || true)
+    id=$(xdotool search --onlyvisible --name "$(title_pattern)" | head -n 1 || true)
     import -window "${id:-root}" "$OUT_DIR/$1.png" 2>/dev/null || true
 }
 

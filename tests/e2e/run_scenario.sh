@@ -106,7 +106,9 @@ log-window)
     # window manager: keys go to the window under the pointer.
     export HOME="$RUN_DIR/home" # the save dialog proposes a file in the home folder
     mkdir -p "$HOME"
-    dialog=$(basename "$TOOL") # the log dialog has no title of its own
+    # The platform adds the application's name to each dialog's own title.
+    dialog="Log — Vantrel Firmware Upgrade Tool"
+    save_dialog="Save Log Output — Vantrel Firmware Upgrade Tool"
     simulator_config older-revision
     start_tool -s -l
     wait_for_line "$LOG" "$B2"
@@ -119,10 +121,10 @@ log-window)
     # "save output" is the middle one of the buttons at the dialog's bottom right; the
     # save dialog proposes a dated logfile-….txt in the home folder, and Return takes it.
     point_into_window "$(visible_window "$dialog")" -142 -24
-    wait_for_window "Save Log Output"
-    point_into_window "$(visible_window "Save Log Output")" 60 60 move
+    wait_for_window "$save_dialog"
+    point_into_window "$(visible_window "$save_dialog")" 60 60 move
     xdotool key Return
-    wait_for_window "Save Log Output" gone
+    wait_for_window "$save_dialog" gone
     # The file is written after the dialog has gone: wait until it holds the last line.
     saved_log() { find "$HOME" -maxdepth 1 -name 'logfile-*.txt' -print -quit; }
     saved_log_holds() { local f; f=$(saved_log); [[ -n $f ]] && grep -qxF -- "$1" "$f"; }
@@ -136,6 +138,28 @@ log-window)
     point_into_window "$(visible_window "$dialog")" 100 100
     xdotool key ctrl+l
     wait_for_window "$dialog" gone
+    ;;
+language-de | language-option-fr)
+    # The window speaks the user's language: from the locale (LANG, as a desktop session
+    # sets it), or from --language under an English locale. Its title is its translated
+    # name, the log names the language and stays English, and the upgrade runs through.
+    simulator_config older-revision
+    if [[ "$SCENARIO" == language-de ]]; then
+        WINDOW_TITLE="Vantrel – Firmware-Aktualisierung"
+        LC_ALL= LANG=de_DE.UTF-8 start_tool -s
+        language=de
+    else
+        WINDOW_TITLE="Vantrel – Mise à jour du micrologiciel"
+        start_tool -s --language fr
+        language=fr
+    fi
+    wait_for_line "$LOG" "$B2"
+    wait_for_line "$LOG" "$ENABLED"
+    grep -qxF "Language: $language" "$LOG" || fail "the log does not name the language $language"
+    wait_for_window "$WINDOW_TITLE"
+    click_install_button
+    wait_for_line "$LOG" "$B6"
+    grep -qF "SM_B: /sig_FwMatches" "$LOG" || fail "no match reported"
     ;;
 second-signal)
     # A second signal right behind the first must not cut the orderly end short. The

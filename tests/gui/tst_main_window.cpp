@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -245,7 +247,11 @@ void TestMainWindow::label_rules()
     } else if (id == QLatin1String("3")) {
         QCOMPARE(made->alignment(), Qt::AlignLeft | Qt::AlignTop);
     } else {
-        QCOMPARE(made->width(), QFontMetrics(made->font()).horizontalAdvance(QStringLiteral("XX")));
+        // As wide as the text's advance, and never narrower than the text laid out (the
+        // summed advance can come out a pixel short, which clipped the last letter).
+        const int advance = QFontMetrics(made->font()).horizontalAdvance(QStringLiteral("XX"));
+        QCOMPARE(made->width(), std::max(advance, made->sizeHint().width()));
+        QVERIFY(made->width() >= made->sizeHint().width());
     }
 }
 
@@ -340,7 +346,8 @@ void TestMainWindow::notice_covers_reason_and_status_until_cleared()
     window->clearNotice();
     QVERIFY(!window->noticeShown());
     QVERIFY(window->statusLabel->isVisible());
-    QCOMPARE(window->statusLabel->text(), QStringLiteral("after"));
+    // The status line shows its plain text in the layout's look.
+    QCOMPARE(QTextDocumentFragment::fromHtml(window->statusLabel->text()).toPlainText(), QStringLiteral("after"));
     QVERIFY(window->reasonLabel->isVisible());
     QCOMPARE(window->reasonLabel->text(), QStringLiteral("another reason"));
 

@@ -283,8 +283,7 @@ void TestSettings::shipped_file()
         {"5", {37, 300}, true},        {"7a", {37, 350}, true},
         {"7b", {37, 380}, true},       {"9", {37, 428}, true},
         {"8b2", none, false},          {"status_noDev", {37, 483}, true},
-        {"status_devConn", none, false}, {"status_devRev", none, false},
-        {"status_devRevUnknown", none, false}, {"app_name", {480, 387}, false},
+        {"app_name", {480, 387}, false},
         {"sim_mode", {480, 407}, false}, {"debug_mode", {480, 427}, false},
     };
     QCOMPARE(gui.labels.size(), expected.size());
@@ -313,11 +312,9 @@ void TestSettings::shipped_file()
     QCOMPARE(gui.text(QStringLiteral("8b2")), QStringLiteral("4. Click here to start upgrade"));
     QCOMPARE(gui.text(QStringLiteral("status_noDev")),
              statusSpan + QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug.</span>"));
-    QCOMPARE(gui.text(QStringLiteral("status_devConn")), statusSpan + QStringLiteral("Connected to a %1.</span>"));
-    QCOMPARE(gui.text(QStringLiteral("status_devRev")),
-             statusSpan + QStringLiteral("Connected to a %1 with firmware version %2</span>"));
-    QCOMPARE(gui.text(QStringLiteral("status_devRevUnknown")),
-             statusSpan + QStringLiteral("Connected to a %1 with unknown firmware version.</span>"));
+    // The status texts of a connected device are the presenter's, not the layout's.
+    for (char const* id : {"status_devConn", "status_devRev", "status_devRevUnknown"})
+        QVERIFY(!gui.label(QString::fromLatin1(id)));
     QCOMPARE(gui.text(QStringLiteral("app_name")), QString());
     QCOMPARE(gui.text(QStringLiteral("sim_mode")), QStringLiteral("Simulator mode"));
     QCOMPARE(gui.text(QStringLiteral("debug_mode")), QStringLiteral("Debug mode"));

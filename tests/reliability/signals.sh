@@ -25,7 +25,8 @@ source "$(dirname "$0")/reliability_lib.sh"
 reliability_setup
 
 readonly STOP_DURING_DOWNLOAD="SM_A: Stop requested during the firmware download"
-readonly QUESTION="Abort the firmware download?"
+# The platform adds the application's name to each dialog's own title.
+readonly QUESTION="Abort the firmware download? — Vantrel Firmware Upgrade Tool"
 
 # Waits for the tool to end and sets `status` to its exit status; fails with WHY after
 # WAIT_FOR_EXIT_S seconds.
@@ -47,6 +48,11 @@ no_working_directory() {
 
 # leads_own_group PID: the process leads a process group of its own.
 leads_own_group() { [[ "$(ps -o pgid= -p "$1" | tr -d ' ')" == "$1" ]]; }
+
+# runs_the_tool PID: the background job's shell has become the tool. Until then a signal
+# goes to that shell, whose handler (it inherits the EXIT trap) takes it and loses it when
+# the shell becomes the tool.
+runs_the_tool() { [[ "$(readlink "/proc/$1/exe")" == "$(readlink -f "$TOOL")" ]]; }
 
 # Starts the tool on a device of CONFIGURATION, clicks, and waits until the download
 # waits at its gate; sets `child` to the download's process. With "group", the tool
@@ -91,6 +97,7 @@ startup)
     handled=0
     for delay in 0 0.005 0.02 0.05 0.1 0.2 0.4; do
         start_tool -s
+        wait_until "the tool running" runs_the_tool "$TOOL_PID"
         sleep "$delay"
         kill -TERM "$TOOL_PID"
         await_exit "tool did not end after SIGTERM $delay s into start-up"

@@ -1,0 +1,172 @@
+// The presenter: keeps the screen model up to date from the flow's and the worker's reports, and shows it.
+#include "present/presenter.h"
+
+#include "present/render.h"
+
+namespace {
+
+constexpr int wait_tick_ms = 1000;
+
+} // namespace
+
+using Flow = ScreenModel::Flow;
+using Write = ScreenModel::Write;
+
+Presenter::Presenter(ScreenSurface* surface, ScreenModel initial, QObject* parent)
+    : QObject(parent), surface_(surface), model_(std::move(initial))
+{
+    wait_ticks_.setInterval(wait_tick_ms);
+    connect(&wait_ticks_, &QTimer::timeout, this, &Presenter::tick);
+}
+
+void Presenter::no_device()
+{
+    model_.flow = Flow::NoDevice;
+    model_.device = DFU::DeviceInfo();
+    model_.offered = false;
+    if (model_.write == Write::None)
+        model_.verifying_after_write = false;
+    show();
+}
+
+void Presenter::device_connected(DFU::DeviceInfo const& device)
+{
+    model_.flow = Flow::Connected;
+    model_.device = device;
+    // The device back after a write is verified for that write. A failed write is told
+    // until its device goes, which the worker reports on its own.
+    model_.verifying_after_write = model_.write == Write::Written;
+    if (model_.write != Write::Failed)
+        model_.write = Write::None;
+    wait_ticks_.stop();
+    show();
+}
+
+void Presenter::upgrade_possible()
+{
+    model_.offered = true;
+    show();
+}
+
+void Presenter::upgrade_impossible()
+{
+    model_.offered = false;
+    show();
+}
+
+void Presenter::differing_revision()
+{
+    model_.flow = model_.device.OTP_info.blank ? Flow::BlankIdentity : Flow::Offered;
+    show();
+}
+
+void Presenter::invalid_product()
+{
+    model_.flow = Flow::Refused;
+    show();
+}
+
+void Presenter::downloading()
+{
+    model_.flow = Flow::Downloading;
+    model_.write = Write::Running;
+    show();
+}
+
+void Presenter::verifying()
+{
+    model_.flow = Flow::Verifying;
+    show();
+}
+
+void Presenter::matches()
+{
+    model_.flow = Flow::Matches;
+    show();
+}
+
+void Presenter::differs()
+{
+    model_.flow = Flow::Differs;
+    show();
+}
+
+void Presenter::write_failed()
+{
+    model_.write = Write::Failed;
+    wait_ticks_.stop();
+    show();
+}
+
+void Presenter::download_ended()
+{
+    if (model_.write != Write::Running)
+        return;
+    model_.write = Write::Written;
+    model_.waited_s = 0;
+    waiting_.start();
+    wait_ticks_.start();
+    show();
+}
+
+void Presenter::write_failure_over()
+{
+    if (model_.write != Write::Failed)
+        return;
+    model_.write = Write::None;
+    show();
+}
+
+void Presenter::device_problem(int problem)
+{
+    model_.problem = static_cast<DFU::DeviceProblem>(problem);
+    show();
+}
+
+void Presenter::progress(int percent)
+{
+    if (surface_)
+        surface_->show_progress(percent);
+}
+
+void Presenter::stopping()
+{
+    model_.stopping = true;
+    show();
+}
+
+void Presenter::stopped()
+{
+    model_.stopped = true;
+    model_.offered = false;
+    wait_ticks_.stop();
+    show();
+}
+
+void Presenter::cannot_work(QString const& sentence)
+{
+    model_.cannot_work = sentence;
+    show();
+}
+
+void Presenter::tick()
+{
+    const int waited_s = static_cast<int>(waiting_.elapsed() / 1000);
+    if (waited_s >= restart_wait_limit_s)
+        wait_ticks_.stop();
+    if (waited_s == model_.waited_s)
+        return;
+    model_.waited_s = waited_s;
+    show();
+}
+
+void Presenter::show()
+{
+    const ScreenView view = render(model_);
+    if (shown_once_ && view == view_)
+        return;
+    shown_once_ = true;
+    view_ = view;
+    if (surface_)
+        surface_->show_screen(view_);
+}

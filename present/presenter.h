@@ -1,0 +1,56 @@
+// The presenter: keeps the screen model up to date from the flow's and the worker's reports, and shows it.
+#pragma once
+
+#include "present/screen_model.h"
+#include "present/screen_surface.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class Presenter : public QObject {
+    Q_OBJECT
+
+public:
+    // `initial` carries what does not change: the layout's words and the carried firmware.
+    Presenter(ScreenSurface* surface, ScreenModel initial, QObject* parent);
+
+    ScreenModel const& model() const { return model_; }
+    ScreenView const& view() const { return view_; }
+
+public slots:
+    // The flow's reports.
+    void no_device();
+    void device_connected(DFU::DeviceInfo const& device);
+    void upgrade_possible();
+    void upgrade_impossible();
+    void differing_revision();
+    void invalid_product();
+    void downloading();
+    void verifying();
+    void matches();
+    void differs();
+    // The worker's reports: the download has ended (after write_failed when it did not
+    // write the image); a failed write's device has gone, or the upgrade is clicked again.
+    void write_failed();
+    void download_ended();
+    void write_failure_over();
+    void device_problem(int problem);
+    void progress(int percent);
+    // The program's own: a stop waits for the download; a stop with no download.
+    void stopping();
+    void stopped();
+    void cannot_work(QString const& sentence);
+
+private:
+    void show();
+    void tick();
+
+    ScreenSurface* surface_;
+    ScreenModel model_;
+    ScreenView view_;
+    bool shown_once_ = false;
+    // Counts the seconds the device takes to come back after a write.
+    QElapsedTimer waiting_;
+    QTimer wait_ticks_;
+};

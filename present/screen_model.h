@@ -1,0 +1,55 @@
+// The little the window needs to know to say what is going on: flow, device, problem, offer, transfer.
+#pragma once
+
+#include "device/product.h"
+#include "dfu/device_info.h"
+#include "dfu/device_problem.h"
+
+#include <QString>
+
+struct ScreenModel {
+    // Where the upgrade flow stands.
+    enum class Flow {
+        NoDevice,
+        // A device was taken; the flow is still judging it.
+        Connected,
+        Offered,
+        Refused,
+        BlankIdentity,
+        Downloading,
+        Verifying,
+        Matches,
+        Differs,
+    };
+    // What became of the last write: written, until the device it went to is judged
+    // again; failed (the image not written whole), until that device goes or the upgrade
+    // is clicked again.
+    enum class Write { None, Running, Written, Failed };
+
+    Flow flow = Flow::NoDevice;
+    // The device the flow took; empty while it has none.
+    DFU::DeviceInfo device;
+    // What keeps a device that is there from being used, as the worker last reported it.
+    DFU::DeviceProblem problem = DFU::DeviceProblem::none;
+    // Whether the flow offers the upgrade (the install button may be pressed).
+    bool offered = false;
+    Write write = Write::None;
+    // The verification running or ended belongs to the write just made.
+    bool verifying_after_write = false;
+    // Seconds since the write ended, while the device restarts for its verification.
+    int waited_s = 0;
+    // A stop came during the download: the program ends once it is over.
+    bool stopping = false;
+    // A stop came with no download running: the tool looks for devices no more.
+    bool stopped = false;
+    // Why the tool cannot work at all; empty when it can.
+    QString cannot_work;
+
+    // The layout's own words for "no device" (the status line's first text).
+    QString cable_hint;
+    // The layout's caption of the install button.
+    QString start_caption;
+    // The carried firmware's product and revision.
+    Device::Type carried_type = Device::Invalid;
+    QString carried_revision;
+};

@@ -1,0 +1,90 @@
+// Every word the window says, in the user's language: one place to read, translate and fit them.
+#pragma once
+
+#include "device/product.h"
+#include "dfu/device_problem.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+// A sentence that is both shown (translated) and logged (in English).
+struct Sentence {
+    QString english;
+    QString shown;
+};
+
+class Words {
+    Q_DECLARE_TR_FUNCTIONS(Words)
+
+public:
+    static QString window_title();
+
+    // The name a device of this product goes by ("Vantrel M30"); empty when the
+    // catalogue does not know it.
+    static QString product_name(Device::Type type);
+    // Every name of the products the carried firmware is for ("Vantrel M30 Plus / Vantrel M30").
+    static QString product_names(Device::Type type);
+
+    static QString connected(QString const& product, QString const& revision);
+    static QString connected_revision_unknown(QString const& product);
+    static QString connected_newer(QString const& product, QString const& revision, QString const& carried_revision);
+    static QString connected_unknown_product();
+    static QString connected_blank();
+
+    static QString no_upgrade_for(QString const& carried);
+    static QString no_upgrade_blank();
+
+    static QString problem(DFU::DeviceProblem problem);
+
+    static QString writing(QString const& revision, QString const& product);
+    static QString finishing_download();
+    static QString waiting_after_write();
+    // How long the window has waited so far, after the above.
+    static QString waited(int seconds);
+    static QString not_back(int limit_s);
+    static QString verifying_after_write(QString const& product);
+    static QString verifying_current(QString const& product, QString const& revision);
+    static QString upgraded(QString const& product, QString const& revision);
+    static QString already_current(QString const& product, QString const& revision);
+    static QString differs(QString const& product);
+
+    static QString write_again();
+
+    // After a write that failed, in place of the reason and status lines; `tool_goes_on`:
+    // the tool still looks for the device (else it has stopped, and must be started again).
+    static QString write_failed_notice(bool tool_goes_on);
+    // After Q or Escape with no download: nothing is polled any more.
+    static QString stopped_looking();
+
+    static QString bar_downloading();
+    static QString bar_verifying();
+    static QString bar_done();
+    static QString bar_current();
+
+    static Sentence cannot_create_working_directory(QString const& dir, QString const& error);
+    static Sentence cannot_unpack(QString const& dir);
+    static Sentence simulator_does_not_run();
+    static Sentence dfu_util_does_not_run();
+    // The working directory lies in a temporary folder mounted noexec, where the carried
+    // dfu-util cannot run; `program` is the tool's name, for the example of the fix.
+    static Sentence noexec_working_directory(QString const& program);
+    // A second instance of the tool, while process `pid` runs the first.
+    static Sentence already_running(qint64 pid);
+
+    // The question asked at a second stop request during a download.
+    static QString abort_question_title();
+    static QString abort_question_text();
+    static QString abort_button();
+    static QString keep_writing_button();
+
+    // Lines on standard error: a program that ends leaving a device without firmware, and
+    // a second instance.
+    static QString stderr_write_failed();
+    static QString stderr_download_aborted();
+    static QString stderr_third_interrupt();
+    static QString stderr_already_running(qint64 pid);
+    // Started where no display can be opened.
+    static QString stderr_needs_display();
+
+    static QString log_hint(QString const& command);
+};
