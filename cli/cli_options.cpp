@@ -2,7 +2,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/cli_text.h"
-#include "present/language.h"
+#include "files/language.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -39,7 +39,7 @@ struct Options {
     QCommandLineOption report{QStringLiteral("report"),
                               Cli::tr("watch: append one JSON line per device to FILE as each one ends."), Cli::tr("FILE")};
     QCommandLineOption verbose{QStringLiteral("verbose"), Cli::tr("Also print the tool's log on standard error.")};
-    // The language is chosen before parsing (present/language.h), as in the window.
+    // The language is chosen before parsing (files/language.h), as in the window.
     QCommandLineOption language = Language::language_option();
     QCommandLineOption help = Language::help_option();
     QCommandLineOption version = Language::version_option();

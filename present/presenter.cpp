@@ -23,16 +23,19 @@ void Presenter::no_device()
 {
     model_.flow = Flow::NoDevice;
     model_.device = DFU::DeviceInfo();
+    model_.judgement = Judgement();
     model_.offered = false;
     if (model_.write == Write::None)
         model_.verifying_after_write = false;
     show();
 }
 
-void Presenter::device_connected(DFU::DeviceInfo const& device)
+void Presenter::device_connected(DFU::DeviceInfo const& device, Judgement const& judgement)
 {
     model_.flow = Flow::Connected;
     model_.device = device;
+    model_.judgement = judgement;
+    model_.others_instead.clear();
     // The device back after a write is verified for that write. A failed write is told
     // until its device goes, which the worker reports on its own.
     model_.verifying_after_write = model_.write == Write::Written;
@@ -106,6 +109,26 @@ void Presenter::download_ended()
     model_.waited_s = 0;
     waiting_.start();
     wait_ticks_.start();
+    show();
+}
+
+void Presenter::waiting_for_written_device(QString const& serial)
+{
+    model_.written_serial = serial;
+    // Again after a read-back that could not be made: the count starts anew.
+    if (model_.write != Write::Written) {
+        model_.write = Write::Written;
+        model_.waited_s = 0;
+        waiting_.start();
+        wait_ticks_.start();
+    }
+    show();
+}
+
+void Presenter::others_while_waiting(QString const& serial, QStringList const& others)
+{
+    model_.written_serial = serial;
+    model_.others_instead = others;
     show();
 }
 

@@ -4,7 +4,7 @@
 #include "gui/main_window.h"
 #include "gui/progress_bar.h"
 #include "gui/settings.h"
-#include "present/language.h"
+#include "files/language.h"
 #include "present/render.h"
 #include "present/words.h"
 
