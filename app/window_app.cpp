@@ -101,12 +101,12 @@ void WindowApp::GUI_init()
     else
         qInfo() << "Will use real device (i.e. no option 'use_simulator'.)";
 
+    qInfo() << "Compiled for platform (OS):" << support_misc::compiled_for_platform() << "with 'DEBUG'"
+            << (support_misc::compiled_w_DEBUG ? "defined" : "not defined");
+
     StartProblem problem = engine_.claim();
     if (problem.failure == StartFailure::already_running)
         std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(problem.other_instance)));
-
-    qInfo() << "Compiled for platform (OS):" << support_misc::compiled_for_platform() << "with 'DEBUG'"
-            << (support_misc::compiled_w_DEBUG ? "defined" : "not defined");
 
     if (!problem)
         problem = engine_.prepare();

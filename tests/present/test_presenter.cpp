@@ -37,17 +37,23 @@ ScreenModel initial()
     return m;
 }
 
+// The flow's report of a device taken, with the verdict on it.
+void connect_m30(Presenter& p, QString const& revision)
+{
+    p.device_connected(m30(revision), judge_device(m30(revision), {Device::Halkora, QStringLiteral("3.2.0"), false}));
+}
+
 // The reports of the flow for a device that it offers the upgrade to.
 void offer(Presenter& p, QString const& revision)
 {
-    p.device_connected(m30(revision));
+    connect_m30(p, revision);
     p.upgrade_possible();
     p.differing_revision();
 }
 
 void verify(Presenter& p, bool matches)
 {
-    p.device_connected(m30(QStringLiteral("3.2.0")));
+    connect_m30(p, QStringLiteral("3.2.0"));
     p.verifying();
     if (matches)
         p.matches();
@@ -105,7 +111,7 @@ private slots:
         QVERIFY2(surface.last().status.endsWith(QStringLiteral("(%1 s)").arg(p.model().waited_s)),
                  qPrintable(surface.last().status));
         // The device back ends the count.
-        p.device_connected(m30(QStringLiteral("3.2.0")));
+        connect_m30(p, QStringLiteral("3.2.0"));
         const int waited = p.model().waited_s;
         const size_t shown = surface.views.size();
         QTest::qWait(1500);

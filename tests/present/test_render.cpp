@@ -31,6 +31,8 @@ ScreenModel model(Flow flow, DFU::DeviceInfo const& info = DFU::DeviceInfo())
     ScreenModel m;
     m.flow = flow;
     m.device = info;
+    // The flow hands over the engine's verdict on the device with it.
+    m.judgement = judge_device(info, {Device::Halkora, QStringLiteral("3.2.0"), false});
     m.cable_hint = hint;
     m.start_caption = start;
     m.carried_type = Device::Halkora;

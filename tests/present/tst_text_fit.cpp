@@ -69,6 +69,12 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     add(QStringLiteral("written, waiting"), m);
     m.waited_s = restart_wait_limit_s;
     add(QStringLiteral("not back"), m);
+    // The written device has not come back, and others are listed in its place.
+    m.written_serial = QStringLiteral("3276365D3133");
+    m.others_instead = QStringList{QStringLiteral("3276365D3134")};
+    add(QStringLiteral("written, another device instead"), m);
+    m.others_instead << QStringLiteral("ABCDEF012345");
+    add(QStringLiteral("written, two other devices instead"), m);
 
     m = base;
     m.device = m30;
@@ -78,7 +84,9 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     m.device = device(Device::Halkora, QString());
     add(QStringLiteral("offered, revision unknown"), m);
     m.device = device(Device::Halkora, QStringLiteral("13.20.0"));
+    m.judgement = judge_device(m.device, {settings.desired_ID, settings.desired_revision, false});
     add(QStringLiteral("offered, older version"), m);
+    m.judgement = Judgement();
     m.device = m30;
     m.flow = Flow::Downloading;
     add(QStringLiteral("downloading"), m);
