@@ -75,6 +75,16 @@ WindowApp::~WindowApp()
     flow_.reset();
 }
 
+MainWindow* WindowApp::main_window() const
+{
+    return main_window_.data();
+}
+
+Presenter* WindowApp::presenter() const
+{
+    return presenter_.data();
+}
+
 void WindowApp::GUI_init()
 {
     // The language first: the command line's own texts (--help) speak it too.

@@ -32,8 +32,8 @@ public:
     bool have_service_build() const { return false; }
 
     // What start-up made, for the wiring's tests; null before GUI_init and where start-up failed.
-    MainWindow* main_window() const { return main_window_.data(); }
-    Presenter* presenter() const { return presenter_.data(); }
+    MainWindow* main_window() const;
+    Presenter* presenter() const;
     SM_A* worker() const { return worker_.get(); }
     SM_B* flow() const { return flow_.get(); }
     int startup_failure_status() const { return startup_failure_status_; }

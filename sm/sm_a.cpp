@@ -198,6 +198,8 @@ void SM_A::run()
 
 void SM_A::run_steps()
 {
+    // The written device is looked for at the worker's own rescan pause.
+    session.scan_pause_ms = rescan_delay_ms;
     Step step = Step::A0;
     while (step != Step::End) {
         switch (step) {

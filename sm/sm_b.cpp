@@ -103,10 +103,7 @@ void SM_B::do_download()
 
 Judgement SM_B::verdict_on(DFU::DeviceInfo const& device) const
 {
-    const Judgement verdict = judge_device(device, carried);
-    qDebug().nospace() << "device_has_valid_type(" << int(carried.product) << "): valid " << int(device.valid)
-                       << ", device_type: " << int(device.type);
-    return verdict;
+    return judge_device(device, carried);
 }
 
 bool SM_B::guard_otp_blank(Judgement const& verdict) const

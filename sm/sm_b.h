@@ -65,7 +65,7 @@ private:
     bool guard_invalid_product(Judgement const& verdict) const;
     bool guard_differing_revision(Judgement const& verdict) const;
     bool guard_same_revision(Judgement const& verdict) const;
-    // The verdict on `device`, with the guard trace in the log.
+    // The verdict on `device`: the engine's one rule.
     Judgement verdict_on(DFU::DeviceInfo const& device) const;
 
     // The worker's reports that drive the transitions, re-emitted in this thread.

@@ -170,6 +170,11 @@ UpgradeOutcome UpgradeSession::upgrade(UpgradeDevice const& device, int return_t
         return verify(device);
 
     QString const& serial = device.serial;
+    // A stop that came first wins: nothing is written.
+    if (control_.stopping()) {
+        outcome.interrupted = true;
+        return finished(outcome, started_ms);
+    }
     // Listed again right before the write: a device that went since it was judged is not
     // written blindly, and a write never reaches another one in its place.
     if (!still_there(serial, alone)) {
