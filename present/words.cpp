@@ -152,8 +152,10 @@ QString Words::written_device_not_back(QString const& written_serial)
 
 QString Words::others_left_alone(QStringList const& serials)
 {
+    if (serials.size() > 1)
+        return tr("Other devices are connected: nothing is done to them until the written device is back.");
     return tr("Another device is connected (serial %1): nothing is done to it until the written device is back.")
-        .arg(serials.join(QStringLiteral(", ")));
+        .arg(serials.value(0));
 }
 
 QString Words::verifying_after_write(QString const& product)

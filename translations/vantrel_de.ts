@@ -401,6 +401,10 @@ Anhalten:
         <source>command</source>
         <translation>Befehl</translation>
     </message>
+    <message>
+        <source>it was no longer connected when its turn came; nothing was written</source>
+        <translation>es war nicht mehr angeschlossen, als es an der Reihe war; nichts wurde geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -770,6 +774,26 @@ Schreiben abbrechen und beenden?</translation>
     <message>
         <source>vantrel-upgrade-tool needs a display for its window. On a service bench without one, use vantrel-upgrade-cli.</source>
         <translation>vantrel-upgrade-tool braucht einen Bildschirm für sein Fenster. Auf einem Servicearbeitsplatz ohne Bildschirm verwenden Sie vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>The written device (serial %1) has not come back to be verified. Reconnect it: disconnect its power cable, then press &quot;Settings&quot; while connecting it again.</source>
+        <translation>Das beschriebene Gerät (Seriennummer %1) ist nicht zur Prüfung zurückgekehrt. Schließen Sie es wieder an: Ziehen Sie das Netzkabel ab und stecken Sie es mit gedrückter „Settings“-Taste wieder ein.</translation>
+    </message>
+    <message>
+        <source>Another device is connected (serial %1): nothing is done to it until the written device is back.</source>
+        <translation>Anderes Gerät angeschlossen (Seriennr. %1): Es bleibt unberührt, bis das beschriebene zurück ist.</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: the firmware it carries has no valid info block.</source>
+        <translation>Das Programm kann nicht arbeiten: Die mitgelieferte Firmware hat keinen gültigen Infoblock.</translation>
+    </message>
+    <message>
+        <source>the firmware was written to the device with serial %1, but it has not been verified: it did not come back before the tool ended.</source>
+        <translation>die Firmware wurde auf das Gerät mit der Seriennummer %1 geschrieben, aber nicht geprüft: Es ist nicht zurückgekehrt, bevor das Programm endete.</translation>
+    </message>
+    <message>
+        <source>Other devices are connected: nothing is done to them until the written device is back.</source>
+        <translation>Andere Geräte sind angeschlossen: Mit ihnen geschieht nichts, bis das beschriebene Gerät zurück ist.</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,7 @@
 // The hand-over of device records from the worker to the flow while devices swap at every scan and the GUI thread lags.
 #include "device/fw_info.h"
 #include "device/otp_info.h"
+#include "dfu/dfu_util_link.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
@@ -86,8 +87,8 @@ private slots:
         image.image = data_file("firmware.bin");
         image.read_back = work_dir_.filePath(QStringLiteral("uploaded_FW.bin"));
         image.identity = {carried.product.type, carried.revision, false};
-        auto worker = std::make_unique<SM_A>(simulator::make_link(simulator::fast_progress, work_dir_.path()), image,
-                                             nullptr);
+        std::unique_ptr<DFU::DeviceLink> link = simulator::make_link(simulator::fast_progress, work_dir_.path());
+        auto worker = std::make_unique<SM_A>(std::move(link), image, nullptr);
         worker->rescan_delay_ms = 0;
         worker->poll_interval_ms = 0;
 
