@@ -162,7 +162,7 @@ QString cli_help_text()
                "  0    every device ended verified (upgraded or current); list: devices were listed\n"
                "  1    usage error\n"
                "  2    no device: none connected, none with that serial, several without --serial or\n"
-               "       --all, or none came within --timeout\n"
+               "       --all, none came within --timeout, or one was gone before its turn (gone)\n"
                "  3    a device was refused (another product, blank identity, unknown product) or\n"
                "       cannot be used (no permission, busy, unreadable)\n"
                "  4    the write failed, or was ended (it fell silent, or a third Ctrl-C)\n"

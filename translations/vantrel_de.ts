@@ -170,7 +170,7 @@ nennt sein Gerät mit der Seriennummer.</translation>
   0    every device ended verified (upgraded or current); list: devices were listed
   1    usage error
   2    no device: none connected, none with that serial, several without --serial or
-       --all, or none came within --timeout
+       --all, none came within --timeout, or one was gone before its turn (gone)
   3    a device was refused (another product, blank identity, unknown product) or
        cannot be used (no permission, busy, unreadable)
   4    the write failed, or was ended (it fell silent, or a third Ctrl-C)
@@ -193,8 +193,8 @@ Stopping:
        wurden gelistet
   1    Aufruffehler
   2    kein Gerät: keines angeschlossen, keines mit dieser Seriennummer,
-       mehrere ohne --serial oder --all, oder keines kam innerhalb von
-       --timeout
+       mehrere ohne --serial oder --all, keines kam innerhalb von --timeout,
+       oder eines war fort, bevor es an der Reihe war (gone)
   3    ein Gerät wurde abgelehnt (anderes Produkt, leere Kennung, unbekanntes
        Produkt) oder ist nicht verwendbar (keine Berechtigung, belegt, nicht
        lesbar)

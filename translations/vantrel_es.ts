@@ -168,7 +168,7 @@ dispositivo nombra su dispositivo por su número de serie.</translation>
   0    every device ended verified (upgraded or current); list: devices were listed
   1    usage error
   2    no device: none connected, none with that serial, several without --serial or
-       --all, or none came within --timeout
+       --all, none came within --timeout, or one was gone before its turn (gone)
   3    a device was refused (another product, blank identity, unknown product) or
        cannot be used (no permission, busy, unreadable)
   4    the write failed, or was ended (it fell silent, or a third Ctrl-C)
@@ -191,7 +191,8 @@ Stopping:
        list: se listaron dispositivos
   1    error de uso
   2    ningún dispositivo: ninguno conectado, ninguno con ese número de serie,
-       varios sin --serial ni --all, o ninguno llegó dentro de --timeout
+       varios sin --serial ni --all, ninguno llegó dentro de --timeout, o uno
+       ya no estaba cuando llegó su turno (gone)
   3    un dispositivo fue rechazado (otro producto, identidad vacía, producto
        desconocido) o no se puede usar (sin permiso, ocupado, ilegible)
   4    la escritura falló o se terminó (quedó en silencio, o un tercer Ctrl-C)

@@ -171,7 +171,7 @@ son appareil par son numéro de série.</translation>
   0    every device ended verified (upgraded or current); list: devices were listed
   1    usage error
   2    no device: none connected, none with that serial, several without --serial or
-       --all, or none came within --timeout
+       --all, none came within --timeout, or one was gone before its turn (gone)
   3    a device was refused (another product, blank identity, unknown product) or
        cannot be used (no permission, busy, unreadable)
   4    the write failed, or was ended (it fell silent, or a third Ctrl-C)
@@ -194,7 +194,8 @@ Stopping:
        appareils ont été listés
   1    erreur d&apos;utilisation
   2    aucun appareil : aucun branché, aucun avec ce numéro de série, plusieurs
-       sans --serial ni --all, ou aucun n&apos;est venu dans le délai --timeout
+       sans --serial ni --all, aucun n&apos;est venu dans le délai --timeout, ou
+       l&apos;un d&apos;eux était parti avant son tour (gone)
   3    un appareil a été refusé (autre produit, identité vierge, produit
        inconnu) ou est inutilisable (pas de permission, occupé, illisible)
   4    l&apos;écriture a échoué ou a été arrêtée (silence, ou troisième Ctrl-C)
