@@ -15,13 +15,6 @@
 #include <QDebug>
 #include <QDir>
 
-namespace {
-
-// The carried image as the program holds it: readable before anything is unpacked.
-const QString carried_image_resource = QStringLiteral(":resources/firmware.bin");
-
-} // namespace
-
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {}
 
 Engine::~Engine() = default;
@@ -54,7 +47,8 @@ StartProblem Engine::claim()
         break;
     }
 
-    carried_ = DFU::read_carried_FW_Info(carried_image_resource);
+    // Read where the program holds it: nothing needs to be unpacked for that.
+    carried_ = DFU::read_carried_FW_Info(options_.carried_image);
     qInfo().noquote() << "Desired (embedded)" << carried_;
     if (!carried_.valid) {
         qWarning() << "The carried firmware has no valid info block: no device can be judged against it";

@@ -54,6 +54,8 @@ struct EngineOptions {
     QStringList ui_languages;
     // A service build may upgrade a device with a blank OTP area.
     bool service_build = false;
+    // The carried firmware as the program holds it; tests name another image.
+    QString carried_image = QStringLiteral(":resources/firmware.bin");
 };
 
 // Start-up in steps, so that a window can paint before the slow part:

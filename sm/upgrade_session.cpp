@@ -208,6 +208,7 @@ UpgradeOutcome UpgradeSession::upgrade(UpgradeDevice const& device, int return_t
         outcome.write_ended = write.run.ended_by_tool();
         outcome.write_forced = outcome.write_ended && control_.write_guard()->end_requested();
         outcome.write_failure = write.run.failure.prefixed(serial);
+        qInfo().noquote() << "The write failed:" << outcome.write_failure.text();
         // A stop waited for this write: nothing more is started.
         outcome.interrupted = control_.stopping();
         return finished(outcome, started_ms);
