@@ -196,7 +196,9 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
             result.failure = Failure(FailureKind::output_overflow,
                                      QStringLiteral("more than %1 bytes on standard output").arg(max_standard_output_bytes));
     }
-    if (!normal_exit || result.exit_code != 0) {
+    // A run that does not count is logged with what it said, also one that exited 0 but
+    // said too much.
+    if (!result.ok()) {
         qInfo() << "Exit with" << result.exit_code << "from" << program << arguments
                 << "returned:" << cut_for_log(result.output);
         if (!result.errors.isEmpty())
