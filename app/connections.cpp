@@ -53,13 +53,14 @@ QString layout_words(Settings::Settings const& settings, QString const& id)
 
 } // namespace
 
-Presenter* make_presenter(MainWindow* window, Settings::Settings const& settings)
+Presenter* make_presenter(MainWindow* window, Settings::Settings const& settings, int return_limit_ms)
 {
     ScreenModel initial;
     initial.cable_hint = layout_words(settings, QStringLiteral("status_noDev"));
     initial.start_caption = layout_words(settings, QStringLiteral("8b2"));
     initial.carried_type = settings.desired_ID;
     initial.carried_revision = settings.desired_revision;
+    initial.return_limit_s = return_limit_ms / 1000;
     return new Presenter(window, initial, window);
 }
 
@@ -109,5 +110,6 @@ ProgramEnd* add_connections(WindowParts const& parts)
     // The written device is waited for, and what is listed in its place meanwhile.
     QObject::connect(sm_A, &SM_A::sig_WaitingForWrittenDevice, shown, &Presenter::waiting_for_written_device);
     QObject::connect(sm_A, &SM_A::sig_OthersWhileWaiting, shown, &Presenter::others_while_waiting);
+    QObject::connect(sm_A, &SM_A::sig_WrittenDeviceNotBack, shown, &Presenter::written_device_not_back);
     return end;
 }

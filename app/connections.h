@@ -21,7 +21,8 @@ struct WindowParts {
     SM_B* flow = nullptr;
 };
 
-// The presenter of `window`, set up with the layout's words and the carried firmware.
-Presenter* make_presenter(MainWindow* window, Settings::Settings const& settings);
+// The presenter of `window`, set up with the layout's words, the carried firmware and how
+// long a written device is waited for.
+Presenter* make_presenter(MainWindow* window, Settings::Settings const& settings, int return_limit_ms);
 // Returns the object that ends the program on request, which lives as long as the main window.
 ProgramEnd* add_connections(WindowParts const& parts);

@@ -255,7 +255,9 @@ void ProgramEnd::end_program(int status, QString const& stderr_line)
     if (!stderr_line.isEmpty())
         say_on_stderr(stderr_line);
     // A written device that never came back is not forgotten: the end says so.
-    if (presenter_ && presenter_->model().write == ScreenModel::Write::Written
+    if (presenter_
+        && (presenter_->model().write == ScreenModel::Write::Written
+            || presenter_->model().write == ScreenModel::Write::Unverified)
         && !presenter_->model().written_serial.isEmpty())
         say_on_stderr(Words::stderr_written_not_verified(presenter_->model().written_serial));
     QCoreApplication::exit(status);

@@ -147,13 +147,14 @@ void WindowApp::GUI_init()
     // The title is the application's display name, so the platform adds nothing to it.
     main_window_->setWindowTitle(Words::window_title());
     main_window_->setWindowIcon(QIcon(QStringLiteral(":resources/com.vantrel.UpgradeTool.png")));
-    presenter_ = make_presenter(main_window_, settings_);
+    presenter_ = make_presenter(main_window_, settings_, engine_.return_wait_limit_ms());
 
     if (!problem) {
         worker_ = std::make_unique<SM_A>(engine_.link(), engine_.image(), nullptr);
         worker_->rescan_delay_ms = rescan_delay_ms;
         worker_->poll_interval_ms = poll_interval_ms;
         worker_->set_download_silence_limit_ms(engine_.silence_limit_ms());
+        worker_->return_wait_limit_ms = engine_.return_wait_limit_ms();
         worker_->enable_debug_output();
         SM_A* worker = worker_.get();
         if (engine_.watch_hotplug([worker] { worker->hotplug_event(); }, [worker] { worker->hotplug_events_ended(); }))

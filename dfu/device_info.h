@@ -40,6 +40,8 @@ struct ScanResult {
 };
 
 struct DeviceInfo {
+    // The serial of the listed device it was read from.
+    QString serial;
     bool valid = false;
     QString FW_revision;
     Device::OTP_Info OTP_info;

@@ -143,6 +143,7 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
     DeviceInfo scratch;
     if (info == nullptr)
         info = &scratch;
+    info->serial = item.serial;
 
     const QString target = work_file(Files::uploaded_OTP_fileName_bin);
     support_misc::ensure_file_is_deleted(target);

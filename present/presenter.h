@@ -38,6 +38,8 @@ public slots:
     void device_problem(int problem);
     // The written device is waited for; these are listed in its place meanwhile.
     void waiting_for_written_device(QString const& serial);
+    // It did not come back within the limit: written, not verified.
+    void written_device_not_back(QString const& serial);
     void others_while_waiting(QString const& serial, QStringList const& others);
     void progress(int percent);
     // The program's own: a stop waits for the download; a stop with no download.

@@ -63,12 +63,17 @@ void no_device(ScreenModel const& model, ScreenView* view)
             view->reason = Words::others_left_alone(model.others_instead);
             return;
         }
-        if (model.waited_s >= restart_wait_limit_s) {
-            view->status = Words::not_back(restart_wait_limit_s);
+        if (model.waited_s >= model.return_limit_s) {
+            view->status = Words::not_back(model.return_limit_s);
             return;
         }
         view->spoken_status = Words::waiting_after_write();
         view->status = view->spoken_status + QLatin1Char(' ') + Words::waited(model.waited_s);
+        return;
+    }
+    // Not back within the limit: what to do, until it is.
+    if (model.write == Write::Unverified) {
+        view->status = Words::written_device_not_back(model.written_serial);
         return;
     }
     view->status = model.cable_hint;
@@ -129,6 +134,14 @@ ScreenView render(ScreenModel const& model)
         view.button = Words::write_again();
         view.focus = ScreenView::Focus::Button;
         break;
+    }
+    // A written device that was never verified stays told while others are served.
+    if (model.write == Write::Unverified && model.flow != Flow::NoDevice) {
+        const QString note = Words::written_not_verified_note(model.written_serial);
+        if (view.reason.isEmpty())
+            view.reason = note;
+        else
+            view.status += QLatin1Char('\n') + note;
     }
     if (model.write == Write::Failed) {
         view.notice = Words::write_failed_notice(!model.stopping && !model.stopped);

@@ -24,9 +24,11 @@ struct ScreenModel {
         Differs,
     };
     // What became of the last write: written, until the device it went to is back and
-    // read (the written device is waited for meanwhile); failed (the image not written
-    // whole), until that device goes or the upgrade is clicked again.
-    enum class Write { None, Running, Written, Failed };
+    // read (the written device is waited for meanwhile); unverified, once it has not come
+    // back within the limit, until it is back and read back (other devices are served
+    // meanwhile); failed (the image not written whole), until that device goes or the
+    // upgrade is clicked again.
+    enum class Write { None, Running, Written, Unverified, Failed };
 
     Flow flow = Flow::NoDevice;
     // The device the flow took, and the verdict on it; empty while it has none.
@@ -41,6 +43,8 @@ struct ScreenModel {
     bool verifying_after_write = false;
     // Seconds since the write ended, while the device restarts for its verification.
     int waited_s = 0;
+    // How long the written device is waited for (the engine's limit).
+    int return_limit_s = 60;
     // The written device's serial while it is waited for, and the devices listed in its
     // place meanwhile (never read back instead of it).
     QString written_serial;

@@ -158,6 +158,11 @@ QString Words::others_left_alone(QStringList const& serials)
         .arg(serials.value(0));
 }
 
+QString Words::written_not_verified_note(QString const& written_serial)
+{
+    return tr("Not verified: the written device (serial %1) has not come back.").arg(written_serial);
+}
+
 QString Words::verifying_after_write(QString const& product)
 {
     return tr("Firmware written. Reading it back from %1 to verify it — do not disconnect it.").arg(product);

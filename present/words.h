@@ -47,6 +47,8 @@ public:
     // and (as the reason) that nothing is done to the others.
     static QString written_device_not_back(QString const& written_serial);
     static QString others_left_alone(QStringList const& serials);
+    // While another device is served: the written one has not been verified.
+    static QString written_not_verified_note(QString const& written_serial);
     static QString verifying_after_write(QString const& product);
     static QString verifying_current(QString const& product, QString const& revision);
     static QString upgraded(QString const& product, QString const& revision);

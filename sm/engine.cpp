@@ -61,6 +61,14 @@ StartProblem Engine::claim()
         qInfo().noquote() << QStringLiteral("A download that prints nothing for %1 ms is ended (%2)")
                                  .arg(silence_limit_ms_)
                                  .arg(QLatin1String(DFU::download_silence_limit_variable));
+    bool ok = false;
+    const int return_limit_ms = qEnvironmentVariableIntValue(written_device_return_limit_variable, &ok);
+    if (ok && return_limit_ms > 0) {
+        return_wait_limit_ms_ = return_limit_ms;
+        qInfo().noquote() << QStringLiteral("A written device is waited for %1 ms (%2)")
+                                 .arg(return_wait_limit_ms_)
+                                 .arg(QLatin1String(written_device_return_limit_variable));
+    }
     return problem;
 }
 

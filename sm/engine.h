@@ -15,6 +15,12 @@
 
 class UsbHotplugMonitor;
 
+// How long the window waits for a written device to come back and be read back before it
+// tells it as not verified and serves other devices again (the command line's --timeout).
+constexpr int written_device_return_limit_ms = 60000;
+// Names another limit in milliseconds, for tests; read once at start-up.
+constexpr char written_device_return_limit_variable[] = "VANTREL_RETURN_WAIT_LIMIT_MS";
+
 // Why the tool cannot work; each front end puts it in its own words.
 enum class StartFailure {
     none,
@@ -96,6 +102,8 @@ public:
     UpgradeImage image() const;
     // A download that prints nothing for this long is ended.
     int silence_limit_ms() const { return silence_limit_ms_; }
+    // How long the window waits for the written device.
+    int return_wait_limit_ms() const { return return_wait_limit_ms_; }
     // The device link; valid once prepared.
     DFU::DeviceLink& link() { return *link_; }
     QString working_dir() const;
@@ -107,6 +115,7 @@ private:
     std::unique_ptr<InstanceLock> lock_;
     Device::FW_Info carried_;
     int silence_limit_ms_ = 0;
+    int return_wait_limit_ms_ = written_device_return_limit_ms;
     std::unique_ptr<Files::WorkingDirectory> working_dir_;
     std::unique_ptr<DFU::DfuUtilLink> link_;
     std::unique_ptr<UsbHotplugMonitor> hotplug_;

@@ -313,7 +313,7 @@ SM_A::Step SM_A::step_A5()
     // listed, since the window offers one device at a time), written, waited for until it
     // is back or a stop comes, and read back. A stop that came while the command was
     // taken or during that listing wins: nothing is written.
-    const UpgradeOutcome outcome = session.upgrade(current_device, UpgradeSession::wait_until_stopped, true);
+    const UpgradeOutcome outcome = session.upgrade(current_device, return_wait_limit_ms, true);
     if (!outcome.written) {
         if (is_stopping()) {
             qInfo() << "SM_A: Download not started: a stop was requested";
@@ -333,6 +333,15 @@ SM_A::Step SM_A::step_A5()
         if (outcome.result == UpgradeResult::not_back)
             qInfo() << "SM_A: The firmware image was written, but not verified: the program ends before reading it back";
         return Step::End;
+    }
+    if (outcome.result == UpgradeResult::not_back) {
+        qInfo().noquote() << QStringLiteral("SM_A: The written device %1 did not come back within %2 s: it is not "
+                                            "verified; other devices are served again")
+                                 .arg(current_device.serial)
+                                 .arg(return_wait_limit_ms / 1000.0);
+        emit sig_WrittenDeviceNotBack(current_device.serial);
+        rescan_wait = ScanPacing::Wait::retry;
+        return Step::A0;
     }
     // The written device is back, and was read back: it is the known device now.
     return Step::A2;
@@ -457,6 +466,7 @@ void SM_A::enable_debug_output()
     connect(this, &SM_A::sig_FwWriteFailureOver, trace(QStringLiteral("FwWriteFailureOver"), 0));
     connect(this, &SM_A::sig_WaitingForWrittenDevice, trace(QStringLiteral("WaitingForWrittenDevice"), 0));
     connect(this, &SM_A::sig_WrittenDeviceBack, trace(QStringLiteral("WrittenDeviceBack"), 0));
+    connect(this, &SM_A::sig_WrittenDeviceNotBack, trace(QStringLiteral("WrittenDeviceNotBack"), 0));
     connect(this, &SM_A::sig_FwUploading, trace(QStringLiteral("FwUploading"), 0));
     connect(this, &SM_A::sig_FwUploadedDiffers, trace(QStringLiteral("FwUploadedDiffers"), 0));
     connect(this, &SM_A::sig_FwUploadedMatches, trace(QStringLiteral("FwUploadedMatches"), 0));

@@ -56,6 +56,9 @@ public:
     bool write_failure_outstanding();
     // A download that prints nothing for this long is ended (set before the thread starts).
     void set_download_silence_limit_ms(int ms);
+    // How long a written device is waited for before it is told as not verified and other
+    // devices are served again (set before the thread starts).
+    int return_wait_limit_ms = 60000;
     // The longest wait for a plug while hotplug events are relied on (set before the thread
     // starts; tests shorten it).
     void set_safety_net_pause_ms(int ms);
@@ -112,6 +115,9 @@ signals:
     // The written device is back and was read: its record and its new connection number.
     // Its read-back follows at once, without a command.
     void sig_WrittenDeviceBack(DFU::DeviceInfo info, quint64 connection_number);
+    // The written device did not come back within the limit: it was written, not verified.
+    // Other devices are served again; it is read back for its write if it comes back later.
+    void sig_WrittenDeviceNotBack(QString serial);
     void sig_FwUploading();
     void sig_FwUploadedDiffers();
     void sig_FwUploadedMatches();

@@ -795,5 +795,9 @@ Schreiben abbrechen und beenden?</translation>
         <source>Other devices are connected: nothing is done to them until the written device is back.</source>
         <translation>Andere Geräte sind angeschlossen: Mit ihnen geschieht nichts, bis das beschriebene Gerät zurück ist.</translation>
     </message>
+    <message>
+        <source>Not verified: the written device (serial %1) has not come back.</source>
+        <translation>Nicht geprüft: Das beschriebene Gerät (Seriennr. %1) ist nicht zurückgekehrt.</translation>
+    </message>
 </context>
 </TS>

@@ -790,5 +790,9 @@ Abort the download and quit?</source>
         <source>Other devices are connected: nothing is done to them until the written device is back.</source>
         <translation>Hay otros dispositivos conectados: no se les hace nada hasta que vuelva el dispositivo escrito.</translation>
     </message>
+    <message>
+        <source>Not verified: the written device (serial %1) has not come back.</source>
+        <translation>Sin verificar: el dispositivo escrito (n.º de serie %1) no ha vuelto.</translation>
+    </message>
 </context>
 </TS>

@@ -793,5 +793,9 @@ Interrompre l&apos;écriture et quitter ?</translation>
         <source>Other devices are connected: nothing is done to them until the written device is back.</source>
         <translation>D&apos;autres appareils sont branchés : rien ne leur est fait tant que l&apos;appareil écrit n&apos;est pas revenu.</translation>
     </message>
+    <message>
+        <source>Not verified: the written device (serial %1) has not come back.</source>
+        <translation>Non vérifié : l&apos;appareil écrit (n° de série %1) n&apos;est pas revenu.</translation>
+    </message>
 </context>
 </TS>

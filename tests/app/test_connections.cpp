@@ -98,7 +98,7 @@ private slots:
         settings.desired_revision = desired_revision;
         logWindow = new LogWindow(nullptr);
         mainWindow = MainWindow_factory(&settings, nullptr, false);
-        presenter = make_presenter(mainWindow, settings);
+        presenter = make_presenter(mainWindow, settings, 60000);
         link_ = std::make_unique<DFU::DfuUtilLink>(QString(), work_dir_.path());
         sm_A = new SM_A(*link_, carried_image(), nullptr);
         sm_B = new SM_B(sm_A, carried_image().identity);

@@ -65,9 +65,9 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     }
     m = base;
     m.write = Write::Written;
-    m.waited_s = restart_wait_limit_s - 1;
+    m.waited_s = m.return_limit_s - 1;
     add(QStringLiteral("written, waiting"), m);
-    m.waited_s = restart_wait_limit_s;
+    m.waited_s = m.return_limit_s;
     add(QStringLiteral("not back"), m);
     // The written device has not come back, and others are listed in its place.
     m.written_serial = QStringLiteral("3276365D3133");
@@ -75,6 +75,18 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     add(QStringLiteral("written, another device instead"), m);
     m.others_instead << QStringLiteral("ABCDEF012345");
     add(QStringLiteral("written, two other devices instead"), m);
+    // Not back within the limit: told alone, and beside another device that is served.
+    m.others_instead.clear();
+    m.write = Write::Unverified;
+    add(QStringLiteral("written, not verified"), m);
+    m.flow = Flow::Offered;
+    m.offered = true;
+    m.device = m30;
+    add(QStringLiteral("written, not verified, another offered"), m);
+    m.flow = Flow::Refused;
+    m.offered = false;
+    m.device = device(Device::Korvath, QStringLiteral("10.4.17"));
+    add(QStringLiteral("written, not verified, another refused"), m);
 
     m = base;
     m.device = m30;

@@ -336,6 +336,32 @@ private slots:
         QCOMPARE(worker.get_command(), SM_A::None);
     }
 
+    // The written device waited for no longer than the limit (here none): told as not back,
+    // and the worker serves the next device again; nothing is read back for the write.
+    void written_device_not_back_within_the_limit()
+    {
+        auto owned = std::make_unique<FakeDeviceLink>();
+        FakeDeviceLink* link = owned.get();
+        SM_A worker(std::move(owned), test_image(), nullptr);
+        worker.rescan_delay_ms = 0;
+        worker.poll_interval_ms = 0;
+        worker.return_wait_limit_ms = 0;
+        QStringList trace;
+        record(&worker, link, &trace);
+        QObject::connect(&worker, &SM_A::sig_WrittenDeviceNotBack,
+                         [&trace](QString serial) { trace << QStringLiteral("NotBack:") + serial; });
+        link->scans = QStringList{"A", "A", "A", "B", "B"};
+        link->reads = QStringList{"older", "current"};
+        link->actions.insert(3, action(&worker, &trace, QStringLiteral("download")));
+        link->on_script_end = [&worker]() { worker.do_stop(); };
+        worker.run_steps();
+        QCOMPARE(trace.join(QLatin1Char(' ')),
+                 first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A FwDownloaded "
+                              "NoDevConn Waiting:A scan:B Instead:A:B NotBack:A A0 A1 NoDevConn A2 scanning scan:B "
+                              "readingInfo NoDevConn read:B DevConn:2@3.2.0 A4 " + end_of_script);
+        QVERIFY(!link->calls.contains(QStringLiteral("read-back:B")));
+    }
+
     // How a write ended: told (FwWriteFailed before FwDownloaded) when the whole image did
     // not reach the device, and standing until that device goes, another takes its place
     // or another write begins; a download ends early only by its guard.
