@@ -46,6 +46,24 @@ bool EmulatorSession::start(QStringList const& setup_options, QString* why)
         *why = QStringLiteral("set-up refused: ") + error;
         return false;
     }
+    return serve(why);
+}
+
+bool EmulatorSession::start_bus(int devices, QStringList const& setup_options, QString* why)
+{
+    QString error;
+    if (!apply_bus_setup(BusFolder(state_dir_),
+                         QStringList{QStringLiteral("--devices"), QString::number(devices), QStringLiteral("--reset")}
+                             + setup_options,
+                         &error)) {
+        *why = QStringLiteral("set-up refused: ") + error;
+        return false;
+    }
+    return serve(why);
+}
+
+bool EmulatorSession::serve(QString* why)
+{
     harness_.setProgram(QStringLiteral(DFUSE_EMULATOR));
     harness_.setArguments({QStringLiteral("serve"), state_dir_});
     harness_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

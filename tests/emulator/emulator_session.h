@@ -2,6 +2,7 @@
 // set so that every program it starts from then on sees the device.
 #pragma once
 
+#include "bus_folder.h"
 #include "state_folder.h"
 
 #include <QProcess>
@@ -25,8 +26,13 @@ public:
     // Sets up a factory-fresh device with the set-up options, starts the harness and
     // sets UMOCKDEV_DIR and LD_PRELOAD here. False with `why` when it cannot.
     bool start(QStringList const& setup_options, QString* why);
+    // The same with a bus of `devices` factory-fresh bootloaders behind the hub, the
+    // set-up options applied to each.
+    bool start_bus(int devices, QStringList const& setup_options, QString* why);
 
     StateFolder state() const { return StateFolder(state_dir_); }
+    // On a bus of several: the device on hub port `port`.
+    StateFolder device(int port) const { return BusFolder(state_dir_).device(port); }
     QString state_dir() const { return state_dir_; }
     // Changes the running device's state folder (plug, unplug, faults…).
     bool setup(QStringList const& options);
@@ -36,6 +42,9 @@ public:
     bool wait_for_log(QString const& prefix, int count, int timeout_ms = device_change_timeout_ms) const;
 
 private:
+    // Starts the harness serving the state folder and takes its environment.
+    bool serve(QString* why);
+
     QTemporaryDir dir_;
     QString state_dir_;
     QProcess harness_;
