@@ -100,25 +100,35 @@ bool EmulatorSession::setup(QStringList const& options)
     return apply_scenario_setup(state(), options, &error);
 }
 
-int EmulatorSession::count_log(QString const& prefix) const
-{
-    int n = 0;
-    for (QString const& line : state().log())
-        if (line.startsWith(prefix))
-            ++n;
-    return n;
-}
+namespace {
 
-bool EmulatorSession::wait_for_log(QString const& prefix, int count, int timeout_ms) const
+bool wait_for_lines(StateFolder const& state, QString const& prefix, int count, int timeout_ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (count_log(prefix) < count) {
+    while (state.log_lines_starting(prefix).size() < count) {
         if (timer.elapsed() > timeout_ms)
             return false;
         QThread::msleep(log_poll_interval_ms);
     }
     return true;
+}
+
+} // namespace
+
+int EmulatorSession::count_log(QString const& prefix) const
+{
+    return state().log_lines_starting(prefix).size();
+}
+
+bool EmulatorSession::wait_for_log(QString const& prefix, int count, int timeout_ms) const
+{
+    return wait_for_lines(state(), prefix, count, timeout_ms);
+}
+
+bool EmulatorSession::wait_for_log_of(int port, QString const& prefix, int count, int timeout_ms) const
+{
+    return wait_for_lines(device(port), prefix, count, timeout_ms);
 }
 
 } // namespace Emulator

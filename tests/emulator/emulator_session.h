@@ -40,6 +40,8 @@ public:
     int count_log(QString const& prefix) const;
     // Waits until the log holds `count` lines that start with `prefix`.
     bool wait_for_log(QString const& prefix, int count, int timeout_ms = device_change_timeout_ms) const;
+    // The same in the log of the device on hub port `port` of a bus of several.
+    bool wait_for_log_of(int port, QString const& prefix, int count, int timeout_ms = device_change_timeout_ms) const;
 
 private:
     // Starts the harness serving the state folder and takes its environment.
