@@ -17,7 +17,7 @@
 readonly PARALLEL_DEVICES=8
 # A device that left DFU mode is listed again this long after: reset, start-up and the
 # host's enumeration of a full-speed device.
-readonly PARALLEL_REATTACH_MS=1000
+readonly PARALLEL_REATTACH_MS=1250
 readonly PARALLEL_LISTINGS_LIMIT=1000
 
 # parallel_bus DIR COUNT: a bus of COUNT bootloaders, each the carried product with an
@@ -32,32 +32,41 @@ parallel_bus() {
 parallel_serial() { cat "$1/$2/serial"; }
 parallel_path() { echo "1-3.$1"; }
 
+# listed PATH SERIAL: a listing shows the device at PATH with SERIAL (a device that is
+# leaving may still be on the bus for a moment, its serial no longer readable).
+listed() {
+    local line
+    while IFS= read -r line; do
+        [[ $line == *"path=\"$1\""*"serial=\"$2\""* ]] && return 0
+    done < <(emulated_dfu_util list -d 0483 -l 2>/dev/null)
+    return 1
+}
+
 # device_chain PATH SERIAL DIR: one device's upgrade by hand, every run as the tool makes
 # it; fails, saying why, when a run fails or the read-back differs.
 device_chain() {
     local path=$1 serial=$2 dir=$3 size listings=0
     local -a device=(-S "$serial" -p "$path")
     size=$(stat -c %s "$FIRMWARE")
-    [[ $(emulated_dfu_util list -d 0483 -l 2>/dev/null) == *"path=\"$path\""* ]] ||
-        { echo "no device at $path before the download" >&2; return 1; }
+    listed "$path" "$serial" || { echo "no device at $path before the download" >&2; return 1; }
     device_chain_reads "$dir/before" "${device[@]}" || return 1
-    emulated_dfu_util download_FW -d 0483 "${device[@]}" -a 0 -s 0x08000000:leave -D "$FIRMWARE" >/dev/null 2>&1 ||
-        { echo "the download to $path failed" >&2; return 1; }
-    until [[ $(emulated_dfu_util list -d 0483 -l 2>/dev/null) == *"path=\"$path\""* ]]; do
+    emulated_dfu_util download_FW -d 0483 "${device[@]}" -a 0 -s 0x08000000:leave -D "$FIRMWARE" \
+        >"$dir/download.out" 2>&1 || { echo "the download to $path failed (see $dir/download.out)" >&2; return 1; }
+    until listed "$path" "$serial"; do
         ((++listings < PARALLEL_LISTINGS_LIMIT)) || { echo "$path did not come back" >&2; return 1; }
     done
     device_chain_reads "$dir/after" "${device[@]}" || return 1
     emulated_dfu_util upload_FW -d 0483 "${device[@]}" -a 0 -s "0x08000000:$size" -U "$dir/readback.bin" \
-        >/dev/null 2>&1 || { echo "the read-back of $path failed" >&2; return 1; }
+        >"$dir/readback.out" 2>&1 || { echo "the read-back of $path failed (see $dir/readback.out)" >&2; return 1; }
     cmp -s "$FIRMWARE" "$dir/readback.bin" || { echo "the read-back of $path differs" >&2; return 1; }
 }
 
 device_chain_reads() { # PREFIX DEVICE-OPTIONS...: the OTP and info reads
     local prefix=$1
     shift
-    emulated_dfu_util upload_OTP -d 0483 "$@" -a 2 -s 0x1FFF7800:512 -U "$prefix.otp" >/dev/null 2>&1 &&
-        emulated_dfu_util upload_FW -d 0483 "$@" -a 0 -s 0x08000000:2048 -U "$prefix.info" >/dev/null 2>&1 ||
-        { echo "the reads of $* failed" >&2; return 1; }
+    emulated_dfu_util upload_OTP -d 0483 "$@" -a 2 -s 0x1FFF7800:512 -U "$prefix.otp" >"$prefix.otp.out" 2>&1 &&
+        emulated_dfu_util upload_FW -d 0483 "$@" -a 0 -s 0x08000000:2048 -U "$prefix.info" >"$prefix.info.out" 2>&1 ||
+        { echo "the reads of $* failed (see $prefix.*.out)" >&2; return 1; }
 }
 
 # floor_chains BUS_DIR COUNT: the floor's work, -V once and then one chain per device,
