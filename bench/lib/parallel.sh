@@ -19,6 +19,12 @@ readonly PARALLEL_DEVICES=8
 # host's enumeration of a full-speed device.
 readonly PARALLEL_REATTACH_MS=1250
 readonly PARALLEL_LISTINGS_LIMIT=1000
+# umockdev names each program's uevent listener after its descriptor number, so libusb
+# start-ups at the same moment on the emulated bus may collide: such a run ends at once
+# with "unable to initialize libusb", before it reaches any device, and is run again
+# (at most this many times); the figures' lines count these runs.
+readonly PARALLEL_START_TRIES=5
+readonly PARALLEL_RETRIES_FILE_NAME=libusb-start-retries
 
 # parallel_bus DIR COUNT: a bus of COUNT bootloaders, each the carried product with an
 # older revision, the time model on.
@@ -32,13 +38,27 @@ parallel_bus() {
 parallel_serial() { cat "$1/$2/serial"; }
 parallel_path() { echo "1-3.$1"; }
 
+# chain_dfu_util NAME DFU-UTIL-ARGS...: one dfu-util run of a chain on the served bus,
+# run again when libusb could not start (see PARALLEL_START_TRIES); its output on stdout.
+chain_dfu_util() {
+    local try output status
+    for ((try = 1; try <= PARALLEL_START_TRIES; try++)); do
+        status=0
+        output=$(emulated_dfu_util "$@" 2>&1) || status=$?
+        [[ $status -ne 0 && $output == *"unable to initialize libusb"* ]] || break
+        echo >>"$BUS_DIR/$PARALLEL_RETRIES_FILE_NAME"
+    done
+    printf '%s\n' "$output"
+    return "$status"
+}
+
 # listed PATH SERIAL: a listing shows the device at PATH with SERIAL (a device that is
 # leaving may still be on the bus for a moment, its serial no longer readable).
 listed() {
     local line
     while IFS= read -r line; do
         [[ $line == *"path=\"$1\""*"serial=\"$2\""* ]] && return 0
-    done < <(emulated_dfu_util list -d 0483 -l 2>/dev/null)
+    done < <(chain_dfu_util list -d 0483 -l)
     return 1
 }
 
@@ -50,13 +70,13 @@ device_chain() {
     size=$(stat -c %s "$FIRMWARE")
     listed "$path" "$serial" || { echo "no device at $path before the download" >&2; return 1; }
     device_chain_reads "$dir/before" "${device[@]}" || return 1
-    emulated_dfu_util download_FW -d 0483 "${device[@]}" -a 0 -s 0x08000000:leave -D "$FIRMWARE" \
+    chain_dfu_util download_FW -d 0483 "${device[@]}" -a 0 -s 0x08000000:leave -D "$FIRMWARE" \
         >"$dir/download.out" 2>&1 || { echo "the download to $path failed (see $dir/download.out)" >&2; return 1; }
     until listed "$path" "$serial"; do
         ((++listings < PARALLEL_LISTINGS_LIMIT)) || { echo "$path did not come back" >&2; return 1; }
     done
     device_chain_reads "$dir/after" "${device[@]}" || return 1
-    emulated_dfu_util upload_FW -d 0483 "${device[@]}" -a 0 -s "0x08000000:$size" -U "$dir/readback.bin" \
+    chain_dfu_util upload_FW -d 0483 "${device[@]}" -a 0 -s "0x08000000:$size" -U "$dir/readback.bin" \
         >"$dir/readback.out" 2>&1 || { echo "the read-back of $path failed (see $dir/readback.out)" >&2; return 1; }
     cmp -s "$FIRMWARE" "$dir/readback.bin" || { echo "the read-back of $path differs" >&2; return 1; }
 }
@@ -64,8 +84,8 @@ device_chain() {
 device_chain_reads() { # PREFIX DEVICE-OPTIONS...: the OTP and info reads
     local prefix=$1
     shift
-    emulated_dfu_util upload_OTP -d 0483 "$@" -a 2 -s 0x1FFF7800:512 -U "$prefix.otp" >"$prefix.otp.out" 2>&1 &&
-        emulated_dfu_util upload_FW -d 0483 "$@" -a 0 -s 0x08000000:2048 -U "$prefix.info" >"$prefix.info.out" 2>&1 ||
+    chain_dfu_util upload_OTP -d 0483 "$@" -a 2 -s 0x1FFF7800:512 -U "$prefix.otp" >"$prefix.otp.out" 2>&1 &&
+        chain_dfu_util upload_FW -d 0483 "$@" -a 0 -s 0x08000000:2048 -U "$prefix.info" >"$prefix.info.out" 2>&1 ||
         { echo "the reads of $* failed (see $prefix.*.out)" >&2; return 1; }
 }
 
@@ -74,7 +94,7 @@ device_chain_reads() { # PREFIX DEVICE-OPTIONS...: the OTP and info reads
 floor_chains() {
     local bus=$1 count=$2 port failed=0
     local -a pids=()
-    emulated_dfu_util version -V >/dev/null 2>&1 || { echo "dfu-util -V failed" >&2; return 1; }
+    chain_dfu_util version -V >/dev/null || { echo "dfu-util -V failed" >&2; return 1; }
     for ((port = 1; port <= count; port++)); do
         mkdir -p "$bus/chain-$port"
         device_chain "$(parallel_path "$port")" "$(parallel_serial "$bus" "$port")" "$bus/chain-$port" &
@@ -108,6 +128,7 @@ measure_devices_per_minute() {
             die "device $(parallel_path "$port") does not hold the image after $*"
     done
     RESULT=$(awk -v n="$count" -v ns=$((end - start)) 'BEGIN { printf "%.1f", n * 60e9 / ns }')
+    RETRIES=$(grep -c . "$BUS_DIR/$PARALLEL_RETRIES_FILE_NAME" 2>/dev/null || true)
 }
 
 floor_on_bus() { floor_chains "$BUS_DIR" "$1"; } # COUNT
@@ -122,7 +143,7 @@ cli_upgrade_all() { # JOBS
 }
 
 measure_parallel() {
-    local why i one=() many=()
+    local why i one=() many=() retries=0
     why=$(emulator_unavailable)
     if [[ -n $why ]]; then
         printf '%-30s %12s %12s %12s  %s\n' parallel_floor - - - "not measured: $why"
@@ -132,9 +153,12 @@ measure_parallel() {
         progress "parallel floor: run $i of $RUNS"
         measure_devices_per_minute 1 floor_on_bus 1
         one+=("$RESULT")
+        retries=$((retries + ${RETRIES:-0}))
         measure_devices_per_minute "$PARALLEL_DEVICES" floor_on_bus "$PARALLEL_DEVICES"
         many+=("$RESULT")
+        retries=$((retries + ${RETRIES:-0}))
     done
     figure parallel_floor_1 "devices/min: one device's dfu-util runs by hand" %.1f "${one[@]}"
     figure "parallel_floor_$PARALLEL_DEVICES" "devices/min: $PARALLEL_DEVICES chains by hand at once" %.1f "${many[@]}"
+    printf '%-30s %s\n' parallel_floor_start_retries "$retries dfu-util runs started again (libusb could not start)"
 }

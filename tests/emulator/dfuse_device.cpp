@@ -276,12 +276,17 @@ void put_poll_timeout(QByteArray& answer, int ms)
 
 } // namespace
 
+bool DfuseDevice::pending_erases_or_writes() const
+{
+    return !pending_is_command_ || std::uint8_t(pending_data_[0]) == dfuse_erase;
+}
+
 int DfuseDevice::pending_busy_ms(Faults const& faults) const
 {
     const bool erases = pending_is_command_ && std::uint8_t(pending_data_[0]) == dfuse_erase;
     // Erasing and writing take a slow part's time; commands that only set the address
     // pointer are quick on every part.
-    const int slow_ms = !pending_is_command_ || erases ? faults.slow_ms : 0;
+    const int slow_ms = pending_erases_or_writes() ? faults.slow_ms : 0;
     // A part slow to write takes its time over each flash block.
     if (!pending_is_command_ && alt_ == flash_alt && faults.slow_write_ms > 0)
         return std::max(slow_ms, faults.slow_write_ms);
@@ -307,11 +312,11 @@ ControlResult DfuseDevice::get_status()
         // The erase, write or command starts now; the host is told how long it takes.
         const Faults faults = state_.faults();
         const int busy_ms = std::min(pending_busy_ms(faults), max_poll_timeout_ms);
+        answers_late_ = faults.slow_ms > 0 && pending_erases_or_writes();
         run_pending_download(busy_ms);
         dfu_state_ = dfu_dnbusy;
         put_poll_timeout(answer, busy_ms);
         busy_until_ = clock_() + std::chrono::milliseconds(busy_ms);
-        answers_late_ = faults.slow_ms > 0;
     } else if (dfu_state_ == dfu_dnbusy) {
         if (held()) {
             put_poll_timeout(answer, hold_poll_timeout_ms);

@@ -88,6 +88,8 @@ private:
     ControlResult get_status();
     ControlResult stall();
     ControlResult vanish(QString const& why);
+    // The pending download erases or writes (rather than only setting the address pointer).
+    bool pending_erases_or_writes() const;
     // How long the pending erase, write or command keeps the device busy.
     int pending_busy_ms(Faults const& faults) const;
     void run_pending_download(int busy_ms);

@@ -38,7 +38,8 @@ const char usage[] =
     "STATE_DIR holds one device, alone on the bus at port 1-1. A bus of several is set up\n"
     "     with --devices N: BUS_DIR/K is then the state folder of the device at port 1-3.K,\n"
     "     for every command that works on one device; run and serve take BUS_DIR; setup,\n"
-    "     plug, unplug and log on BUS_DIR act on every device (log tells each line's port).\n"
+    "     plug, unplug and log on BUS_DIR act on every device (log tells each line's port,\n"
+    "     or \"bus\" for the bus's own).\n"
     "run: starts PROGRAM with the emulated device on an emulated USB bus and exits with its\n"
     "     exit status; the program and everything it starts see the device. As a real device\n"
     "     outlives the program, the bus stays until every process the program started (and\n"
@@ -226,6 +227,9 @@ int on_bus(std::string const& mode, Emulator::BusFolder const& bus, QStringList 
 {
     QString error;
     if (mode == "log") {
+        // The bus's own lines (event storms) first, then each device's.
+        for (QString const& line : bus.bus_state().log())
+            std::printf("bus %s\n", qPrintable(line));
         for (int port = 1; port <= bus.device_count(); ++port)
             for (QString const& line : bus.device(port).log())
                 std::printf("%s %s\n", qPrintable(Emulator::hub_port_path(port)), qPrintable(line));

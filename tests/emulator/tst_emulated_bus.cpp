@@ -185,12 +185,16 @@ private slots:
         start(session, devices,
               {"--otp-product", "HALK", "--timing", "stm32f4", "--fault", "slow-write-ms=100", "--fault",
                "hold-at-block=1"});
+        // Each writer is started once the one before has begun to erase: umockdev names a
+        // program's uevent listener after its descriptor number, so two libusb start-ups
+        // at the same moment may collide (see README), which is not what is tested here.
         std::vector<std::unique_ptr<QProcess>> writers;
         for (int port = 1; port <= devices; ++port) {
             writers.push_back(std::make_unique<QProcess>());
             writers.back()->start(QStringLiteral(CARRIED_DFU_UTIL),
                                   {"-d", "0483", "-S", session.device(port).serial(), "-p", hub_port_path(port), "-a", "0",
                                    "-s", "0x08000000:leave", "-D", QStringLiteral(CARRIED_FIRMWARE)});
+            QVERIFY(session.wait_for_log_of(port, QStringLiteral("erase "), 1));
         }
         for (int port = 1; port <= devices; ++port)
             QVERIFY(session.wait_for_log_of(port, QStringLiteral("hold at "), 1));

@@ -4,10 +4,10 @@
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
-#include <cerrno>
-#include <cstddef>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
