@@ -60,16 +60,18 @@ UsbdevfsHandler::UsbdevfsHandler(DfuseDevice* device) : device_(device), base_(u
 
 UsbdevfsHandler::~UsbdevfsHandler()
 {
+    g_signal_handlers_disconnect_by_data(base_, this);
+    // Destroyed outside the lock: a client let go of with its timer may take it.
+    std::set<GSource*> sources;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (GSource* source : later_sources_) {
-            g_source_destroy(source);
-            g_source_unref(source);
-        }
-        later_sources_.clear();
+        sources.swap(later_sources_);
+    }
+    for (GSource* source : sources) {
+        g_source_destroy(source);
+        g_source_unref(source);
     }
     g_weak_ref_clear(&claimant_);
-    g_signal_handlers_disconnect_by_data(base_, this);
     g_object_unref(base_);
 }
 
@@ -321,11 +323,14 @@ gboolean UsbdevfsHandler::on_later(gpointer data)
 {
     auto* later = static_cast<Later*>(data);
     UsbdevfsHandler* handler = later->handler;
+    bool kept = false;
     {
         std::lock_guard<std::mutex> lock(handler->mutex_);
-        handler->later_sources_.erase(later->source);
+        kept = handler->later_sources_.erase(later->source) > 0;
     }
-    g_source_unref(later->source);
+    // Otherwise the handler is going, and lets go of it itself.
+    if (kept)
+        g_source_unref(later->source);
     // A program that died meanwhile hears nothing.
     if (umockdev_ioctl_client_get_connected(later->client))
         later->what();
