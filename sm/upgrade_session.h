@@ -23,6 +23,8 @@ struct UpgradeImage {
 struct UpgradeDevice {
     // Empty for a device that dfu-util saw but could not open: it does not list those.
     QString serial;
+    // Its USB port path as the listing shows it ("1-3.2"); empty when unknown.
+    QString port;
     // The catalogue's name of the product its OTP record names, another vendor's USB id;
     // empty when unknown.
     QString product;
