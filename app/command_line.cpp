@@ -1,8 +1,7 @@
 // Reads the command line and sets the simulator and log window switches.
 #include "app/command_line.h"
 
-#include "present/language.h"
-#include "simulator/simulator.h"
+#include "files/language.h"
 #include "version.h"
 
 #include <QCommandLineOption>
@@ -10,8 +9,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLocale>
-
-bool use_log_window = false;
 
 namespace {
 
@@ -22,7 +19,7 @@ class CommandLine {
 
 // The window's options; built after the language is installed, as their descriptions
 // are translated.
-struct WindowOptions {
+struct WindowCommandLine {
     const QCommandLineOption use_simulator{{QStringLiteral("s"), QStringLiteral("use-simulator")},
                                            CommandLine::tr("Use simulated device interaction."), QString(), QString()};
     const QCommandLineOption no_use_simulator{{QStringLiteral("S"), QStringLiteral("no-use-simulator")},
@@ -31,7 +28,7 @@ struct WindowOptions {
     const QCommandLineOption log_window{{QStringLiteral("l"), QStringLiteral("use-log-window")},
                                         CommandLine::tr("Enable use of log window (open it with Ctrl-l)"), QString(),
                                         QString()};
-    // Read before parsing (present/language.h); listed here for --help and so that it is
+    // Read before parsing (files/language.h); listed here for --help and so that it is
     // no unknown option.
     const QCommandLineOption language = Language::language_option();
     const QCommandLineOption help = Language::help_option();
@@ -50,10 +47,11 @@ struct WindowOptions {
 
 } // namespace
 
-void parse_arguments(QCoreApplication* app)
+WindowOptions parse_arguments(QCoreApplication* app)
 {
+    WindowOptions chosen;
     QCommandLineParser parser;
-    const WindowOptions options;
+    const WindowCommandLine options;
     options.add_to(parser);
     parser.process(*app);
     // -h/--help prints the options, -v/--version the program's name and version; both end
@@ -63,16 +61,17 @@ void parse_arguments(QCoreApplication* app)
     if (parser.isSet(options.version))
         parser.showVersion();
 
-    qDebug().nospace() << "Initial value of 'simulator::use'=" << (simulator::use ? "true" : "false")
+    qDebug().nospace() << "Initial value of 'simulator::use'=" << (chosen.use_simulator ? "true" : "false")
                        << ", isSet('-s')=" << (parser.isSet(options.use_simulator) ? "true" : "false")
                        << ", isSet('-S')=" << (parser.isSet(options.no_use_simulator) ? "true" : "false");
 
     if (parser.isSet(options.use_simulator))
-        simulator::use = true;
+        chosen.use_simulator = true;
     if (parser.isSet(options.no_use_simulator))
-        simulator::use = false;
+        chosen.use_simulator = false;
     if (parser.isSet(options.log_window))
-        use_log_window = true;
+        chosen.use_log_window = true;
+    return chosen;
 }
 
 void answer_without_window(int argc, char** argv)
@@ -81,7 +80,7 @@ void answer_without_window(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    WindowOptions().add_to(parser);
+    WindowCommandLine().add_to(parser);
     if (parser.parse(arguments) && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
         return;
     // The parser prints the answer (or what is wrong) in the user's language and ends the

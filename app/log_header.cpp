@@ -4,7 +4,7 @@
 #include "app/build_info.h"
 #include "version.h"
 #include "dfu/dfu_util.h"
-#include "present/language.h"
+#include "files/language.h"
 
 #include <QStringList>
 #include <QSysInfo>

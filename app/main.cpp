@@ -1,9 +1,8 @@
 // Program entry: start-up, the event loop, shutdown.
 #include "app/command_line.h"
-#include "app/startup.h"
-#include "files/files.h"
+#include "app/window_app.h"
 #include "files/instance_lock.h"
-#include "present/language.h"
+#include "files/language.h"
 #include "present/words.h"
 
 #include <QApplication>
@@ -15,8 +14,6 @@
 
 namespace {
 
-QtMessageHandler handler_before_start = nullptr;
-
 // The user's language installed into `app`, for words said before the window starts.
 void speak_users_language(QCoreApplication* app)
 {
@@ -25,14 +22,13 @@ void speak_users_language(QCoreApplication* app)
 }
 
 // A fatal message while the application object is made means that no display could be
-// used. Qt would abort, leaving the working directory behind and a core dump where they
-// are kept; the program ends with a failure status instead, having removed it.
+// used. Qt would abort, leaving a core dump where they are kept; the program ends with a
+// failure status instead. Messages are written as Qt's own handler writes them.
 void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString const& message)
 {
-    handler_before_start(type, context, message);
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     if (type != QtFatalMsg)
         return;
-    Files::external_dir.remove();
     // The core of the application object exists by now; its event loop never ran, so
     // installing a translator sends nothing.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -75,11 +71,12 @@ int main(int argc, char** argv)
     }
     int status = 0;
     {
-        handler_before_start = qInstallMessageHandler(end_on_fatal);
+        const QtMessageHandler before_start = qInstallMessageHandler(end_on_fatal);
         QApplication app(argc, argv);
-        qInstallMessageHandler(handler_before_start);
-        GUI_init();
-        status = GUI_cleanup(app.exec());
+        qInstallMessageHandler(before_start);
+        WindowApp window_app(app);
+        window_app.GUI_init();
+        status = window_app.GUI_cleanup(app.exec());
     }
     return status;
 }

@@ -1,11 +1,11 @@
 // Ending the program on request: stopping the machines, waiting for a running download without blocking the window, and ending truthfully.
 #include "app/program_end.h"
 
-#include "app/app_objects.h"
 #include "gui/main_window.h"
 #include "present/presenter.h"
 #include "present/words.h"
 #include "sm/sm_a.h"
+#include "sm/stop_requests.h"
 #include "sm/sm_b.h"
 
 #include <QCoreApplication>
@@ -32,11 +32,6 @@ void say_on_stderr(QString const& line)
     std::fflush(stderr);
 }
 
-MainWindow* main_window()
-{
-    return mainWindow.data();
-}
-
 class CloseRequests : public QObject {
 public:
     CloseRequests(QObject* watched, ProgramEnd* end) : QObject(watched), end_(end) {}
@@ -57,14 +52,15 @@ private:
 
 } // namespace
 
-ProgramEnd::ProgramEnd(QWidget* window) : QObject(window), window_(window)
+ProgramEnd::ProgramEnd(MainWindow* window, SM_A* worker, SM_B* flow, Presenter* presenter)
+    : QObject(window), window_(window), worker_(worker), flow_(flow), presenter_(presenter)
 {
     window->installEventFilter(new CloseRequests(window, this));
 }
 
 bool ProgramEnd::write_failure_outstanding() const
 {
-    return sm_A && sm_A->write_failure_outstanding();
+    return worker_ && worker_->write_failure_outstanding();
 }
 
 void ProgramEnd::end_with_no_download()
@@ -78,9 +74,9 @@ void ProgramEnd::end_with_no_download()
 
 bool ProgramEnd::stop_machines()
 {
-    if (sm_B && sm_B->isRunning())
-        sm_B->stop();
-    return sm_A && sm_A->do_stop();
+    if (flow_ && flow_->isRunning())
+        flow_->stop();
+    return worker_ && worker_->do_stop();
 }
 
 void ProgramEnd::stop_keys()
@@ -99,7 +95,7 @@ void ProgramEnd::stop_keys()
     case Phase::running:
         break;
     }
-    if (!sm_A)
+    if (!worker_)
         return;
     if (stop_machines()) {
         finish_download_then_end();
@@ -107,16 +103,16 @@ void ProgramEnd::stop_keys()
     }
     // No download runs, and none can start after the stop request: ending the thread
     // cannot cut a write short.
-    if (!sm_A->wait(worker_stop_wait_ms)) {
+    if (!worker_->wait(worker_stop_wait_ms)) {
         qWarning() << "Oops, SM_A not dead yet";
-        sm_A->terminate();
-        sm_A->wait();
+        worker_->terminate();
+        worker_->wait();
     }
     phase_ = Phase::stopped;
-    if (MainWindow* window = main_window())
-        window->stopOffering();
-    if (presenter)
-        presenter->stopped();
+    if (window_)
+        window_->stopOffering();
+    if (presenter_)
+        presenter_->stopped();
 }
 
 bool ProgramEnd::close_requested()
@@ -144,38 +140,37 @@ bool ProgramEnd::close_requested()
 
 void ProgramEnd::termination_signal(int signal_number)
 {
-    if (phase_ == Phase::finishing && signal_number == SIGINT && interrupt_insists()) {
-        abort_download(Words::stderr_third_interrupt());
+    if (phase_ == Phase::ending || phase_ == Phase::telling_failure || !worker_) {
+        close_requested();
         return;
     }
-    if (phase_ == Phase::running || phase_ == Phase::stopped) {
-        if (stop_machines()) {
-            if (signal_number == SIGINT)
-                interrupt_insists();
-            finish_download_then_end();
-        } else {
-            end_with_no_download();
-        }
-        return;
+    if (flow_ && flow_->isRunning())
+        flow_->stop();
+    // The stop rule both front ends follow: a write under way is finished, unless the
+    // user insists with a third Ctrl-C.
+    switch (worker_->request_stop(signal_number)) {
+    case StopRequests::Answer::stopped: end_with_no_download(); return;
+    case StopRequests::Answer::finishing_write: finish_download_then_end(); return;
+    case StopRequests::Answer::write_ended_by_force: abort_download(Words::stderr_third_interrupt()); return;
+    case StopRequests::Answer::still_finishing_write: break;
     }
-    close_requested();
-}
-
-bool ProgramEnd::interrupt_insists()
-{
-    return interrupts_.note(QDeadlineTimer::current().deadline());
+    // A further request while the write is being finished asks whether to abort it.
+    if (phase_ != Phase::finishing)
+        finish_download_then_end();
+    else
+        close_requested();
 }
 
 void ProgramEnd::finish_download_then_end()
 {
     phase_ = Phase::finishing;
-    if (presenter)
-        presenter->stopping();
+    if (presenter_)
+        presenter_->stopping();
     qInfo() << "Waiting for the firmware download to finish, then ending the program";
     // The window keeps running its event loop meanwhile: it repaints and answers.
-    connect(sm_A, &QThread::finished, this, &ProgramEnd::worker_ended,
+    connect(worker_, &QThread::finished, this, &ProgramEnd::worker_ended,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    if (sm_A->isFinished())
+    if (worker_->isFinished())
         QMetaObject::invokeMethod(this, &ProgramEnd::worker_ended, Qt::QueuedConnection);
 }
 
@@ -195,7 +190,7 @@ void ProgramEnd::ask_whether_to_abort()
     }
     qInfo() << "A further stop request during the firmware download: asking whether to abort it";
     auto* box = new QMessageBox(QMessageBox::Warning, Words::abort_question_title(),
-                                Words::abort_question_text(), QMessageBox::NoButton, window_);
+                                Words::abort_question_text(), QMessageBox::NoButton, window_.data());
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* abort = box->addButton(Words::abort_button(), QMessageBox::DestructiveRole);
     QPushButton* keep = box->addButton(Words::keep_writing_button(), QMessageBox::RejectRole);
@@ -225,7 +220,7 @@ void ProgramEnd::abort_download(QString const& stderr_line)
     if (question_)
         question_->close();
     qInfo() << "Ending the firmware download by force";
-    sm_A->force_end_download();
+    worker_->force_end_download();
 }
 
 void ProgramEnd::worker_ended()
@@ -249,8 +244,8 @@ void ProgramEnd::worker_ended()
     phase_ = Phase::telling_failure;
     qInfo() << "The firmware was not written: the program stays to say so, and ends at the next close or stop request";
     // The presenter tells the failure already, as the worker reported it.
-    if (MainWindow* window = main_window())
-        window->stopOffering();
+    if (window_)
+        window_->stopOffering();
 }
 
 void ProgramEnd::end_program(int status, QString const& stderr_line)
@@ -259,5 +254,11 @@ void ProgramEnd::end_program(int status, QString const& stderr_line)
     exit_status_ = status;
     if (!stderr_line.isEmpty())
         say_on_stderr(stderr_line);
+    // A written device that never came back is not forgotten: the end says so.
+    if (presenter_
+        && (presenter_->model().write == ScreenModel::Write::Written
+            || presenter_->model().write == ScreenModel::Write::Unverified)
+        && !presenter_->model().written_serial.isEmpty())
+        say_on_stderr(Words::stderr_written_not_verified(presenter_->model().written_serial));
     QCoreApplication::exit(status);
 }

@@ -1,13 +1,14 @@
 // Ending the program on request (Q, Escape, window close, SIGINT, SIGTERM, SIGHUP) without cutting a firmware download short, and telling how it ended.
 #pragma once
 
-#include "files/termination_signals.h"
-
 #include <QObject>
 #include <QPointer>
 
+class MainWindow;
+class Presenter;
 class QMessageBox;
-class QWidget;
+class SM_A;
+class SM_B;
 
 // What a request to stop leads to:
 // - no download running: Q and Escape stop the machines and the worker, and the window
@@ -19,14 +20,16 @@ class QWidget;
 //   request ends the program with status 1 and a line on standard error;
 // - a further request during that download asks whether to abort the write; three
 //   SIGINT within 5 s (Ctrl-C in a terminal) abort it without asking. An aborted write
-//   ends the program with status 1 and a line on standard error.
+//   ends the program with status 1 and a line on standard error;
+// - a written device that has not come back to be verified when the program ends is said
+//   on standard error (the log says it too).
 class ProgramEnd : public QObject {
     Q_OBJECT
 
 public:
-    // Follows the worker (sm_A) and lives as long as `window`, whose close requests it
-    // takes over.
-    explicit ProgramEnd(QWidget* window);
+    // Follows `worker` and `flow`, and lives as long as `window`, whose close requests it
+    // takes over; `presenter` is told how the stop goes.
+    ProgramEnd(MainWindow* window, SM_A* worker, SM_B* flow, Presenter* presenter);
 
     // Q and Escape.
     void stop_keys();
@@ -51,16 +54,15 @@ private:
     bool write_failure_outstanding() const;
     void end_with_no_download();
     void end_program(int status, QString const& stderr_line = QString());
-    // Whether this SIGINT is the third within the time that makes it insist.
-    bool interrupt_insists();
 
-    QWidget* window_;
+    QPointer<MainWindow> window_;
+    SM_A* worker_;
+    SM_B* flow_;
+    QPointer<Presenter> presenter_;
     Phase phase_ = Phase::running;
     // Said on standard error when the program ends after an aborted write.
     QString abort_line_;
     bool aborted_ = false;
     QPointer<QMessageBox> question_;
-    // The SIGINTs received while the download is being finished.
-    InsistentInterrupts interrupts_;
     int exit_status_ = 0;
 };

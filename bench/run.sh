@@ -20,7 +20,7 @@ usage: bench/run.sh [options]
   --watch-devices N   devices upgraded one after another by the command line's watch
                       (default 20)
   --only LIST         comma-separated figures: startup,detection,flow,idle,compare,
-                      shutdown,hotplug,cli (default: all)
+                      shutdown,hotplug,cli,parallel (default: all)
   --build-dir DIR     build tree (default: build-bench beside this folder)
   --no-build          use the build tree as it is
   --keep              keep the runs' logs (their folder is named at the end)
@@ -35,7 +35,7 @@ IDLE_SECONDS=20
 IDLE_SIMULATOR=0
 REATTACH_MS=0
 WATCH_DEVICES=20
-FIGURES="startup detection flow idle compare shutdown hotplug cli"
+FIGURES="startup detection flow idle compare shutdown hotplug cli parallel"
 BUILD_DIR=$SOURCE_DIR/build-bench
 BUILD=1
 KEEP=0

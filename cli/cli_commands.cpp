@@ -2,6 +2,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/cli_text.h"
+#include "dfu/serial.h"
 
 #include <QFile>
 
@@ -13,12 +14,12 @@ constexpr int ms_per_s = 1000;
 
 // The devices the command works on, chosen by --serial, --all or their count; empty with
 // the reason told when there are none to work on.
-QList<BenchDevice> chosen_devices(CliOptions const& options, QList<BenchDevice> const& listed, CliOutput& output)
+QList<UpgradeDevice> chosen_devices(CliOptions const& options, QList<UpgradeDevice> const& listed, CliOutput& output)
 {
     if (!options.serial.isEmpty()) {
-        QList<BenchDevice> chosen;
-        for (BenchDevice const& device : listed)
-            if (device.serial.compare(options.serial, Qt::CaseInsensitive) == 0)
+        QList<UpgradeDevice> chosen;
+        for (UpgradeDevice const& device : listed)
+            if (DFU::same_serial(device.serial, options.serial))
                 chosen << device;
         if (chosen.isEmpty())
             output.say(Cli::tr("No device with serial %1 is connected.").arg(options.serial));
@@ -31,7 +32,7 @@ QList<BenchDevice> chosen_devices(CliOptions const& options, QList<BenchDevice> 
     }
     if (listed.size() > 1 && !options.all) {
         QStringList serials;
-        for (BenchDevice const& device : listed)
+        for (UpgradeDevice const& device : listed)
             serials << (device.serial.isEmpty() ? Cli::tr("(without serial)") : device.serial);
         output.say(Cli::tr("%1 DFU devices are connected (%2): name one with --serial, or use --all. Nothing was "
                            "written.")
@@ -44,8 +45,8 @@ QList<BenchDevice> chosen_devices(CliOptions const& options, QList<BenchDevice> 
 
 // The devices connected, read and judged; false, with the exit status, when no listing
 // could be made or a stop came meanwhile.
-bool list_connected(BenchSession& session, WorkerControl const& control, CliOutput& output,
-                    QList<BenchDevice>* devices, int* status)
+bool list_connected(UpgradeSession& session, WorkerControl const& control, CliOutput& output,
+                    QList<UpgradeDevice>* devices, int* status)
 {
     bool listed = false;
     *devices = session.list(&listed);
@@ -61,9 +62,9 @@ bool list_connected(BenchSession& session, WorkerControl const& control, CliOutp
     return true;
 }
 
-int list_devices(BenchSession& session, WorkerControl const& control, CliOutput& output)
+int list_devices(UpgradeSession& session, WorkerControl const& control, CliOutput& output)
 {
-    QList<BenchDevice> devices;
+    QList<UpgradeDevice> devices;
     int status = ExitStatus::verified;
     if (!list_connected(session, control, output, &devices, &status))
         return status;
@@ -71,12 +72,12 @@ int list_devices(BenchSession& session, WorkerControl const& control, CliOutput&
         output.say(Cli::tr("No DFU device is connected."));
         return ExitStatus::no_device;
     }
-    for (BenchDevice const& device : devices)
+    for (UpgradeDevice const& device : devices)
         output.listed(device);
     return ExitStatus::verified;
 }
 
-int work_devices(CliOptions const& options, BenchSession& session, WorkerControl const& control, CliOutput& output)
+int work_devices(CliOptions const& options, UpgradeSession& session, WorkerControl const& control, CliOutput& output)
 {
     const int timeout_ms = options.timeout_s * ms_per_s;
     if (options.wait && !session.wait_for_device(options.serial, timeout_ms)) {
@@ -85,19 +86,19 @@ int work_devices(CliOptions const& options, BenchSession& session, WorkerControl
         output.say(Cli::tr("No device came within %1 s.").arg(options.timeout_s));
         return ExitStatus::no_device;
     }
-    QList<BenchDevice> devices;
+    QList<UpgradeDevice> devices;
     int status = ExitStatus::verified;
     if (!list_connected(session, control, output, &devices, &status))
         return status;
-    const QList<BenchDevice> chosen = chosen_devices(options, devices, output);
+    const QList<UpgradeDevice> chosen = chosen_devices(options, devices, output);
     if (chosen.isEmpty())
         return ExitStatus::no_device;
 
     int highest = ExitStatus::verified;
-    for (BenchDevice const& device : chosen) {
+    for (UpgradeDevice const& device : chosen) {
         if (control.stopping())
             return ExitStatus::interrupted;
-        const BenchOutcome outcome = options.command == CliOptions::Command::upgrade
+        const UpgradeOutcome outcome = options.command == CliOptions::Command::upgrade
                                          ? session.upgrade(device, timeout_ms)
                                          : session.verify(device);
         // Nothing was done to it: the run ends as interrupted before a write.
@@ -112,11 +113,11 @@ int work_devices(CliOptions const& options, BenchSession& session, WorkerControl
     return highest;
 }
 
-int watch_devices(CliOptions const& options, BenchSession& session, CliOutput& output, QFile* report)
+int watch_devices(CliOptions const& options, UpgradeSession& session, CliOutput& output, QFile* report)
 {
     output.say(Cli::tr("Watching for devices; each one plugged in is upgraded. Stop with Ctrl-C."));
     int highest = ExitStatus::verified;
-    session.watch(options.timeout_s * ms_per_s, [&](BenchOutcome const& outcome) {
+    session.watch(options.timeout_s * ms_per_s, [&](UpgradeOutcome const& outcome) {
         output.device_done(outcome);
         if (report) {
             report->write(CliOutput::outcome_json(outcome) + '\n');
@@ -129,21 +130,23 @@ int watch_devices(CliOptions const& options, BenchSession& session, CliOutput& o
 
 } // namespace
 
-int exit_status_of(BenchResult result)
+int exit_status_of(UpgradeResult result)
 {
     switch (result) {
-    case BenchResult::upgraded:
-    case BenchResult::current: return ExitStatus::verified;
-    case BenchResult::refused:
-    case BenchResult::unusable: return ExitStatus::refused;
-    case BenchResult::write_failed: return ExitStatus::write_failed;
-    case BenchResult::differs: return ExitStatus::differs;
-    case BenchResult::not_back: return ExitStatus::not_back;
+    case UpgradeResult::upgraded:
+    case UpgradeResult::current: return ExitStatus::verified;
+    case UpgradeResult::refused:
+    case UpgradeResult::unusable: return ExitStatus::refused;
+    // Nothing was done to it: it was not there to be worked.
+    case UpgradeResult::gone: return ExitStatus::no_device;
+    case UpgradeResult::write_failed: return ExitStatus::write_failed;
+    case UpgradeResult::differs: return ExitStatus::differs;
+    case UpgradeResult::not_back: return ExitStatus::not_back;
     }
     return ExitStatus::cannot_work;
 }
 
-int run_cli_command(CliOptions const& options, BenchSession& session, WorkerControl const& control, CliOutput& output,
+int run_cli_command(CliOptions const& options, UpgradeSession& session, WorkerControl const& control, CliOutput& output,
                     QFile* report)
 {
     switch (options.command) {

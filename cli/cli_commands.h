@@ -3,7 +3,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
-#include "sm/bench_session.h"
+#include "sm/upgrade_session.h"
 #include "sm/worker_control.h"
 
 class QFile;
@@ -21,11 +21,11 @@ constexpr int interrupted = 130;
 } // namespace ExitStatus
 
 // The status a device's result stands for; the highest of several devices is the run's.
-int exit_status_of(BenchResult result);
+int exit_status_of(UpgradeResult result);
 
 // Runs the command of `options` to its end in the calling thread, telling `output` as it
 // goes (and appending each device's JSON line to `report` when there is one); returns
 // the exit status. A stop requested through `control` ends it early, a write under way
 // being finished first.
-int run_cli_command(CliOptions const& options, BenchSession& session, WorkerControl const& control, CliOutput& output,
+int run_cli_command(CliOptions const& options, UpgradeSession& session, WorkerControl const& control, CliOutput& output,
                     QFile* report);

@@ -2,7 +2,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/cli_text.h"
-#include "present/language.h"
+#include "files/language.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -39,7 +39,7 @@ struct Options {
     QCommandLineOption report{QStringLiteral("report"),
                               Cli::tr("watch: append one JSON line per device to FILE as each one ends."), Cli::tr("FILE")};
     QCommandLineOption verbose{QStringLiteral("verbose"), Cli::tr("Also print the tool's log on standard error.")};
-    // The language is chosen before parsing (present/language.h), as in the window.
+    // The language is chosen before parsing (files/language.h), as in the window.
     QCommandLineOption language = Language::language_option();
     QCommandLineOption help = Language::help_option();
     QCommandLineOption version = Language::version_option();
@@ -162,7 +162,7 @@ QString cli_help_text()
                "  0    every device ended verified (upgraded or current); list: devices were listed\n"
                "  1    usage error\n"
                "  2    no device: none connected, none with that serial, several without --serial or\n"
-               "       --all, or none came within --timeout\n"
+               "       --all, none came within --timeout, or one was gone before its turn (gone)\n"
                "  3    a device was refused (another product, blank identity, unknown product) or\n"
                "       cannot be used (no permission, busy, unreadable)\n"
                "  4    the write failed, or was ended (it fell silent, or a third Ctrl-C)\n"

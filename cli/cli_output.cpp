@@ -2,6 +2,7 @@
 #include "cli/cli_output.h"
 
 #include "cli/cli_text.h"
+#include "cli/json_words.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,12 +35,12 @@ QByteArray json_object(std::initializer_list<std::pair<char const*, QJsonValue>>
     return line + '}';
 }
 
-QString phase_name(BenchObserver::Phase phase)
+QString phase_name(UpgradeObserver::Phase phase)
 {
     switch (phase) {
-    case BenchObserver::Phase::writing: return Cli::tr("writing");
-    case BenchObserver::Phase::verifying: return Cli::tr("reading back");
-    case BenchObserver::Phase::waiting: break;
+    case UpgradeObserver::Phase::writing: return Cli::tr("writing");
+    case UpgradeObserver::Phase::verifying: return Cli::tr("reading back");
+    case UpgradeObserver::Phase::waiting: break;
     }
     return Cli::tr("waiting");
 }
@@ -65,7 +66,7 @@ char const* reason_text(VerdictReason reason)
     return QT_TRANSLATE_NOOP("Cli", "cannot be used: it could not be read");
 }
 
-QString verdict_line(BenchDevice const& device)
+QString verdict_line(UpgradeDevice const& device)
 {
     switch (device.judgement.verdict) {
     case DeviceVerdict::upgrade: return Cli::tr("upgrade offered");
@@ -103,7 +104,7 @@ void CliOutput::say(QString const& line)
     write_human(line);
 }
 
-void CliOutput::listed(BenchDevice const& device)
+void CliOutput::listed(UpgradeDevice const& device)
 {
     QMutexLocker lock(&mutex_);
     const QString product = device.product.isEmpty() ? Cli::tr("unknown product") : device.product;
@@ -116,7 +117,7 @@ void CliOutput::listed(BenchDevice const& device)
     }
 }
 
-void CliOutput::device_done(BenchOutcome const& outcome)
+void CliOutput::device_done(UpgradeOutcome const& outcome)
 {
     QMutexLocker lock(&mutex_);
     write_human(Cli::tr("%1: %2 (%3 s)")
@@ -128,7 +129,7 @@ void CliOutput::device_done(BenchOutcome const& outcome)
     }
 }
 
-QByteArray CliOutput::listed_json(BenchDevice const& device)
+QByteArray CliOutput::listed_json(UpgradeDevice const& device)
 {
     return json_object({{"serial", text_or_null(device.serial)},
                         {"product", text_or_null(device.product)},
@@ -137,7 +138,7 @@ QByteArray CliOutput::listed_json(BenchDevice const& device)
                         {"reason", text_or_null(reason_name(device.judgement.reason))}});
 }
 
-QByteArray CliOutput::outcome_json(BenchOutcome const& outcome)
+QByteArray CliOutput::outcome_json(UpgradeOutcome const& outcome)
 {
     return json_object({{"serial", text_or_null(outcome.device.serial)},
                         {"product", text_or_null(outcome.device.product)},
@@ -149,23 +150,25 @@ QByteArray CliOutput::outcome_json(BenchOutcome const& outcome)
                         {"message", outcome_message(outcome, false)}});
 }
 
-QString CliOutput::outcome_message(BenchOutcome const& outcome, bool translated)
+QString CliOutput::outcome_message(UpgradeOutcome const& outcome, bool translated)
 {
     auto text = [translated](char const* source) {
         return translated ? Cli::tr(source) : QString::fromUtf8(source);
     };
     switch (outcome.result) {
-    case BenchResult::upgraded:
+    case UpgradeResult::upgraded:
         return text(QT_TRANSLATE_NOOP("Cli", "upgraded from %1 to %2, read back and verified"))
             .arg(outcome.device.revision.isEmpty() ? text(QT_TRANSLATE_NOOP("Cli", "an unknown revision"))
                                                    : outcome.device.revision,
                  outcome.revision_after);
-    case BenchResult::current:
+    case UpgradeResult::current:
         return text(QT_TRANSLATE_NOOP("Cli", "already runs %1; read back and verified, nothing written"))
             .arg(outcome.device.revision);
-    case BenchResult::refused:
-    case BenchResult::unusable: return text(reason_text(outcome.device.judgement.reason));
-    case BenchResult::write_failed:
+    case UpgradeResult::refused:
+    case UpgradeResult::unusable: return text(reason_text(outcome.device.judgement.reason));
+    case UpgradeResult::gone:
+        return text(QT_TRANSLATE_NOOP("Cli", "it was no longer connected when its turn came; nothing was written"));
+    case UpgradeResult::write_failed:
         if (outcome.write_ended)
             return outcome.write_forced
                        ? text(QT_TRANSLATE_NOOP("Cli", "the write was ended on request: the device has no working "
@@ -177,14 +180,14 @@ QString CliOutput::outcome_message(BenchOutcome const& outcome, bool translated)
                                              "firmware now, but stays in its bootloader; keep it connected and "
                                              "upgrade it again"))
             .arg(outcome.write_exit_code);
-    case BenchResult::differs:
+    case UpgradeResult::differs:
         if (outcome.verification == DFU::Verification::read_failed)
             return text(QT_TRANSLATE_NOOP("Cli", "the read-back failed: the firmware in the device is not verified"));
         return outcome.written
                    ? text(QT_TRANSLATE_NOOP("Cli", "written, but the read-back differs from the firmware; upgrade it "
                                                    "again"))
                    : text(QT_TRANSLATE_NOOP("Cli", "the read-back differs from the carried firmware"));
-    case BenchResult::not_back:
+    case UpgradeResult::not_back:
         return outcome.interrupted
                    ? text(QT_TRANSLATE_NOOP("Cli", "written, not verified: interrupted before the read-back"))
                    : text(QT_TRANSLATE_NOOP("Cli", "written, not verified: the device did not come back in its "

@@ -1,7 +1,7 @@
 // CliOutput: what the command line shows: human lines and progress on standard error, JSON on standard output.
 #pragma once
 
-#include "sm/bench_session.h"
+#include "sm/upgrade_session.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -13,23 +13,23 @@
 // transfer, otherwise a plain line at each tenth of it. With JSON, one object per device
 // goes to standard output, in English, one line each. Safe to use from the session's
 // thread and the main thread at once.
-class CliOutput : public BenchObserver {
+class CliOutput : public UpgradeObserver {
 public:
     CliOutput(bool json, bool terminal, std::FILE* human = stderr, std::FILE* machine = stdout);
 
     // One human line.
     void say(QString const& line);
     // A device of `list`.
-    void listed(BenchDevice const& device);
+    void listed(UpgradeDevice const& device);
     // How the work on a device of upgrade, verify or watch ended.
-    void device_done(BenchOutcome const& outcome);
+    void device_done(UpgradeOutcome const& outcome);
 
     // The JSON objects, one line each without the line feed.
-    static QByteArray listed_json(BenchDevice const& device);
-    static QByteArray outcome_json(BenchOutcome const& outcome);
+    static QByteArray listed_json(UpgradeDevice const& device);
+    static QByteArray outcome_json(UpgradeOutcome const& outcome);
     // What became of the device, in English (`translated` false, as JSON has it) or in
     // the user's language.
-    static QString outcome_message(BenchOutcome const& outcome, bool translated);
+    static QString outcome_message(UpgradeOutcome const& outcome, bool translated);
 
     void entered(QString const& serial, Phase phase, int wait_ms) override;
     void progress(QString const& serial, Phase phase, int percent) override;

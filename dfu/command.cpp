@@ -38,9 +38,6 @@ std::map<CmdID, Command> standard_commands()
     };
 }
 
-std::map<CmdID, Command>& commands = default_link().commands();
-QString& Command::path = default_link().program_dir();
-
 Command::operator QString() const
 {
     return program + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -91,26 +88,6 @@ QString decode_output(QByteArray bytes)
 
 } // namespace
 
-void cancel_read_only_runs()
-{
-    default_link().cancel_reads();
-}
-
-CommandResult run_command(CmdID id, QStringList const& extra)
-{
-    return default_link().run_command(id, extra);
-}
-
-CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line)
-{
-    return default_link().run_command(id, extra, on_line);
-}
-
-CommandResult run_command(CmdID id, QStringList const& extra, OutputLineHandler const& on_line, WriteGuard* guard)
-{
-    return default_link().run_command(id, extra, on_line, guard);
-}
-
 void DfuUtilLink::cancel_reads()
 {
     reads_cancelled_ = true;
@@ -160,7 +137,10 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
     process.start(program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(-1)) {
         qInfo() << "Failed to start" << program << arguments << "reason:" << process.errorString();
-        return {exit_code_not_started, QString()};
+        CommandResult not_started(-1);
+        not_started.failure = Failure(FailureKind::not_started,
+                                      QStringLiteral("%1 could not be started: %2").arg(program, process.errorString()));
+        return not_started;
     }
 
     quiet.start();
@@ -199,21 +179,26 @@ CommandResult DfuUtilLink::run_command(CmdID id, QStringList const& extra, Outpu
     collect();
     lines.finish();
 
-    CommandResult result;
-    result.ended_by_tool = ended_by_tool;
-    result.output = decode_output(output.bytes());
-    result.errors = decode_output(errors.bytes());
-    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    const bool normal_exit = process.exitStatus() == QProcess::NormalExit;
+    CommandResult result(normal_exit ? process.exitCode() : -1, decode_output(output.bytes()),
+                         decode_output(errors.bytes()));
+    if (ended_by_tool)
+        result.failure = Failure(FailureKind::ended_by_tool, QStringLiteral("ended by the tool"));
+    else if (!normal_exit)
+        result.failure = Failure(FailureKind::crashed, QStringLiteral("dfu-util did not end by itself"));
     if (output.overflowed()) {
         qInfo().noquote() << QStringLiteral("%1 wrote %2 bytes more on standard output than the %3 kept: "
                                             "the run counts as failed")
                                  .arg(program)
                                  .arg(output.dropped())
                                  .arg(max_standard_output_bytes);
-        if (result.exit_code == 0)
-            result.exit_code = exit_code_output_overflow;
+        if (result.ok())
+            result.failure = Failure(FailureKind::output_overflow,
+                                     QStringLiteral("more than %1 bytes on standard output").arg(max_standard_output_bytes));
     }
-    if (process.exitStatus() != QProcess::NormalExit || result.exit_code != 0) {
+    // A run that does not count is logged with what it said, also one that exited 0 but
+    // said too much.
+    if (!result.ok()) {
         qInfo() << "Exit with" << result.exit_code << "from" << program << arguments
                 << "returned:" << cut_for_log(result.output);
         if (!result.errors.isEmpty())

@@ -14,6 +14,8 @@ namespace DFU {
 
 struct DeviceItem {
     QString serial;
+    // Where it sits on the bus, as the listing shows it ("1-3.2"); empty when unknown.
+    QString port;
 };
 
 // A device in DFU mode that the listing shows besides the supported bootloader: another
@@ -40,6 +42,8 @@ struct ScanResult {
 };
 
 struct DeviceInfo {
+    // The serial of the listed device it was read from.
+    QString serial;
     bool valid = false;
     QString FW_revision;
     Device::OTP_Info OTP_info;

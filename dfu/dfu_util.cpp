@@ -2,7 +2,6 @@
 #include "dfu/dfu_util.h"
 
 #include "dfu/child_output.h"
-#include "dfu/dfu_util_link.h"
 #include "files/files.h"
 #include "files/support_misc.h"
 
@@ -16,9 +15,9 @@ QString basename()
     return Files::dfu_util_executable_fileName;
 }
 
-QString full_path()
+QString full_path(QString const& working_dir)
 {
-    return QStringLiteral("%1/%2").arg(Files::external_dir.path(), Files::dfu_util_executable_fileName);
+    return QStringLiteral("%1/%2").arg(working_dir, Files::dfu_util_executable_fileName);
 }
 
 bool execution_test_passes(int exit_code, QString output, QString const& expected)
@@ -29,11 +28,6 @@ bool execution_test_passes(int exit_code, QString output, QString const& expecte
     qInfo() << "Result of execution test: status was" << (exit_code == 0 ? "ok" : "bad") << "and output:"
             << (as_expected ? QStringLiteral("as expected") : cut_for_log(output));
     return exit_code == 0 && as_expected;
-}
-
-bool execution_test()
-{
-    return default_link().execution_test();
 }
 
 } // namespace dfu_util

@@ -10,8 +10,8 @@ namespace dfu_util {
 extern const QString expected_output_of_execution_test;
 
 QString basename();
-QString full_path();
-bool execution_test();
+// Where the carried dfu-util lies once unpacked into `working_dir`.
+QString full_path(QString const& working_dir);
 // The comparison at the heart of the execution test, for a run already made.
 bool execution_test_passes(int exit_code, QString output, QString const& expected);
 

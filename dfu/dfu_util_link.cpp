@@ -1,8 +1,7 @@
-// DfuUtilLink: its construction, the default link, its working files and the execution test.
+// DfuUtilLink: its construction, its working files and the execution test.
 #include "dfu/dfu_util_link.h"
 
 #include "dfu/dfu_util.h"
-#include "files/files.h"
 
 namespace DFU {
 
@@ -13,21 +12,14 @@ DfuUtilLink::DfuUtilLink(QString program_dir, QString work_dir)
 
 QString DfuUtilLink::work_file(QString const& name) const
 {
-    // The working directory is asked at each use: the default link exists before it.
-    return work_dir_.isEmpty() ? Files::path_of(name) : work_dir_ + QLatin1Char('/') + name;
+    return work_dir_ + QLatin1Char('/') + name;
 }
 
 bool DfuUtilLink::execution_test()
 {
     const CommandResult result = run_command(version, {});
-    return dfu_util::execution_test_passes(result.exit_code, result.output,
-                                           dfu_util::expected_output_of_execution_test);
-}
-
-DfuUtilLink& default_link()
-{
-    static DfuUtilLink link;
-    return link;
+    return dfu_util::execution_test_passes(result.ok() ? 0 : -1,
+                                           result.output, dfu_util::expected_output_of_execution_test);
 }
 
 } // namespace DFU

@@ -20,18 +20,19 @@ namespace DFU {
 // see each other's table or cancel state.
 //
 // The runner is in command.cpp, the scan in scan.cpp, the device operations in
-// operations.cpp, each beside the free functions that use the default link.
+// operations.cpp.
 class DfuUtilLink : public DeviceLink {
 public:
     // The standard table: dfu-util started from `program_dir` (by its bare name when
-    // empty); the files it reads back go to `work_dir` (the working directory when empty).
-    explicit DfuUtilLink(QString program_dir = QString(), QString work_dir = QString());
+    // empty); the files it reads back go to `work_dir`.
+    DfuUtilLink(QString program_dir, QString work_dir);
     DfuUtilLink(DfuUtilLink const&) = delete;
     DfuUtilLink& operator=(DfuUtilLink const&) = delete;
 
     // The table and the program folder, for a set-up that rewrites them before use.
     std::map<CmdID, Command>& commands() { return commands_; }
     QString& program_dir() { return program_dir_; }
+    QString const& work_dir() const { return work_dir_; }
 
     // The runner: one run of the table's row `id` with `extra` appended, waited for in the
     // calling thread; every line of standard output goes to `on_line` as it comes. The run
@@ -51,9 +52,7 @@ public:
                                        ProgressHandler const& on_progress) override;
     void cancel_reads() override;
 
-    // The device's firmware info block; the invalid block when it could not be read.
-    Device::FW_Info read_FW_Info(QString const& serial);
-    // Reads `length` bytes of flash into `file`; the run (ended_by_tool when cancel_reads() cut it short).
+    // Reads `length` bytes of flash into `file`; the run (ended by the tool when cancel_reads() cut it short).
     CommandResult upload_flash(QString const& file, int length, QString const& serial,
                                ProgressHandler const& on_progress);
 
@@ -74,9 +73,5 @@ private:
     QString logged_other_device_;
     QStringList logged_other_complaints_;
 };
-
-// The link that the free functions of the command table, the scan and the device
-// operations use; its table is DFU::commands and its program folder Command::path.
-DfuUtilLink& default_link();
 
 } // namespace DFU

@@ -27,14 +27,6 @@ const QString flash_start_address = QStringLiteral("0x08000000:%1");
 // whatever dfu-util left in the read-back file.
 constexpr qint64 compare_chunk_size_bytes = 64 * 1024;
 
-bool desired_FW_Info_read = false;
-
-Device::FW_Info& desired_FW_Info_cache()
-{
-    static Device::FW_Info cache;
-    return cache;
-}
-
 // A file too large to count in 32 bits is not decoded: it is no dump that the
 // device could have delivered, and reading it whole could exhaust memory.
 Device::OTP_Info decode_OTP_file(QString const& path)
@@ -64,11 +56,6 @@ QStringList with_serial(QStringList arguments, QString const& serial)
     return arguments;
 }
 
-QString serial_of(DeviceItem const* item)
-{
-    return item ? item->serial : QString();
-}
-
 // One read of the info area: the run's result, and the block when the run delivered
 // the whole area.
 struct FW_Info_read {
@@ -83,7 +70,7 @@ FW_Info_read read_FW_Info_area(DfuUtilLink& link, QString const& serial)
     const QString target = link.work_file(Files::uploaded_FW_info_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
     read.result = link.run_command(upload_FW_info, with_serial({target}, serial));
-    if (read.result.exit_code != 0)
+    if (!read.result.ok())
         return read;
     read.complete = size_of_binary_file(target) == fw_info_area_bytes;
     read.block = decode_FW_Info_file(target);
@@ -151,54 +138,25 @@ void log_difference(Difference const& difference)
 
 } // namespace
 
-Device::FW_Info read_FW_Info(DeviceItem const* item)
-{
-    return default_link().read_FW_Info(serial_of(item));
-}
-
-CommandResult read_device_info(DeviceItem const* item, DeviceInfo* info, bool service_build)
-{
-    return default_link().read_identity(item ? *item : DeviceItem{}, info, service_build);
-}
-
-int download_FW_to_device(QString file, QString const& serial, ProgressHandler const& on_progress)
-{
-    return default_link().download(file, serial, on_progress, nullptr).run.exit_code;
-}
-
-int upload_FW_from_device(QString file, int length, QString const& serial, ProgressHandler const& on_progress)
-{
-    return default_link().upload_flash(file, length, serial, on_progress).exit_code;
-}
-
-bool upload_and_compare_FW_bin(QString desired_file, QString uploaded_file, QString const& serial,
-                               ProgressHandler const& on_progress)
-{
-    return default_link().read_back_and_compare(desired_file, uploaded_file, serial, on_progress)
-           == Verification::matches;
-}
-
-Device::FW_Info DfuUtilLink::read_FW_Info(QString const& serial)
-{
-    const FW_Info_read read = read_FW_Info_area(*this, serial);
-    return read.result.exit_code == 0 ? read.block : Device::FW_Info{};
-}
-
 CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* info, bool service_build)
 {
     DeviceInfo scratch;
     if (info == nullptr)
         info = &scratch;
+    info->serial = item.serial;
 
     const QString target = work_file(Files::uploaded_OTP_fileName_bin);
     support_misc::ensure_file_is_deleted(target);
     CommandResult result = run_command(upload_OTP, with_serial({target}, item.serial));
-    if (result.exit_code != 0)
+    if (!result.ok()) {
+        result.failure.prefix(QStringLiteral("reading the OTP area"));
         return result;
+    }
     // A read that reports success but delivers less than the whole area would be judged
     // on erased bytes (a blank OTP) that the device never held.
     if (size_of_binary_file(target) != otp_area_bytes) {
-        result.exit_code = exit_code_missing_data;
+        result.failure = Failure(FailureKind::missing_data, QStringLiteral("fewer than %1 bytes delivered").arg(otp_area_bytes))
+                             .prefixed(QStringLiteral("reading the OTP area"));
         result.output += QStringLiteral("Reading the OTP area failed: fewer than %1 bytes delivered.").arg(otp_area_bytes);
         qInfo().noquote() << cut_for_log(result.output);
         return result;
@@ -217,9 +175,13 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
     // vendor's DFU device makes dfu-util refuse to choose). The read is reported as
     // failed, and the device is left alone until it goes away.
     const FW_Info_read fw = read_FW_Info_area(*this, item.serial);
-    if (fw.result.exit_code != 0 || !fw.complete) {
+    if (!fw.result.ok() || !fw.complete) {
         info->FW_info = Device::FW_Info{};
-        result.exit_code = fw.result.exit_code != 0 ? fw.result.exit_code : exit_code_missing_data;
+        result.exit_code = fw.result.exit_code;
+        result.failure = (fw.result.ok() ? Failure(FailureKind::missing_data,
+                                                   QStringLiteral("fewer than %1 bytes delivered").arg(fw_info_area_bytes))
+                                         : fw.result.failure)
+                             .prefixed(QStringLiteral("reading the firmware info block"));
         result.output += fw.result.output + QStringLiteral("Reading the firmware info block failed.");
         result.errors += fw.result.errors;
         qInfo().noquote() << cut_for_log(result.output);
@@ -242,7 +204,7 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
 
 bool image_written(CommandResult const& run)
 {
-    if (run.exit_code == 0 && !run.ended_by_tool)
+    if (run.ok())
         return true;
     for (QString const& line : run.output.split(QRegularExpression(QStringLiteral("[\\r\\n]"))))
         if (line.trimmed() == QLatin1String("File downloaded successfully"))
@@ -257,6 +219,7 @@ WriteResult DfuUtilLink::download(QString const& image, QString const& serial, P
     result.run = run_command(download_FW, with_serial({image}, serial),
                              progress_reader(TransferProgress::download, on_progress), guard);
     result.written = image_written(result.run);
+    result.run.failure.prefix(QStringLiteral("writing the firmware"));
     return result;
 }
 
@@ -279,10 +242,12 @@ Verification DfuUtilLink::read_back_and_compare(QString const& image, QString co
     const CommandResult upload = upload_flash(read_back, length, serial, on_progress);
     // Cut short by a stop, or failed after one: the flash was not seen, so nothing is
     // known about it (never a difference).
-    if (upload.ended_by_tool || (upload.exit_code != 0 && reads_cancelled_))
+    if (upload.ended_by_tool() || (!upload.ok() && reads_cancelled_))
         return Verification::cancelled;
-    if (upload.exit_code != 0)
+    if (!upload.ok()) {
+        qDebug().noquote() << upload.failure.prefixed(QStringLiteral("reading flash back")).text();
         return Verification::read_failed;
+    }
     return compare_FW_bin_files(image, read_back) ? Verification::matches : Verification::differs;
 }
 
@@ -332,21 +297,10 @@ int size_of_binary_file(QString file)
     return int(size);
 }
 
-Device::FW_Info read_FW_Info_from_desired_FW()
+Device::FW_Info read_carried_FW_Info(QString const& image)
 {
-    const QString path = Files::path_of(Files::desired_FW_fileName_bin);
-    qDebug() << "Reading desired FW_Info from " << path;
-    return decode_FW_Info_file(path);
-}
-
-Device::FW_Info const& desired_FW_Info()
-{
-    if (desired_FW_Info_read)
-        return desired_FW_Info_cache();
-    // Set first: the file is read at most once, even when what it holds is unusable.
-    desired_FW_Info_read = true;
-    desired_FW_Info_cache() = read_FW_Info_from_desired_FW();
-    return desired_FW_Info_cache();
+    qDebug() << "Reading desired FW_Info from " << image;
+    return decode_FW_Info_file(image);
 }
 
 } // namespace DFU

@@ -60,11 +60,6 @@ QList<OtherDevice> other_dfu_devices(QString const& output)
     return found;
 }
 
-ScanResult make_scan()
-{
-    return default_link().scan();
-}
-
 void DfuUtilLink::log_diagnosis(DeviceProblem problem, QStringList const& other_complaints)
 {
     if (problem != logged_problem_ && !problem_log_text(problem).isEmpty())
@@ -85,7 +80,7 @@ ScanResult DfuUtilLink::scan()
     const QString said = run.errors + QLatin1Char('\n') + run.output;
     DeviceProblem problem = diagnose_errors(said);
     log_diagnosis(problem, other_devices_complaints(said));
-    if (run.exit_code != 0) {
+    if (!run.ok()) {
         ScanResult failed;
         failed.problem = problem;
         failed.listing_failed = true;

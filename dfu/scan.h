@@ -16,9 +16,5 @@ QString other_dfu_device_line(QString const& output);
 // Every device in DFU mode that the listing shows besides the supported bootloader, once
 // each however many alternate settings it lists, in listing order.
 QList<OtherDevice> other_dfu_devices(QString const& output);
-// A listing that also shows another DFU device counts as no single device, although the
-// parser itself looks only at the supported bootloader's lines. Scans with the default
-// link (DfuUtilLink::scan).
-ScanResult make_scan();
 
 } // namespace DFU

@@ -1,17 +1,12 @@
-// The working directory, the working file names, the resource bundles and extraction.
+// The working file names, the resource bundles and extraction.
 #include "files/files.h"
+
+#include "files/working_directory.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 // The bundles live in a static library: referencing their registration functions here
 // keeps them linked, and registers them before main runs.
@@ -43,72 +38,15 @@ const QString uploaded_FW_info_fileName_bin = QStringLiteral("uploaded_FW_info.b
 const QString uploaded_OTP_fileName_bin = QStringLiteral("uploaded_OTP.bin");
 const QString dfu_util_executable_fileName = QStringLiteral("dfu-util");
 
-QTemporaryDir external_dir(QDir::tempPath() + QStringLiteral("/upgrade_XXXXXX"));
-
-namespace {
-
-// The working directory's path in a form a signal handler can use; kept right after the
-// directory is made (same unit, so in this order).
-char working_directory_c_path[PATH_MAX] = {};
-
-bool keep_c_path()
+std::vector<ID> carried_files()
 {
-    const QByteArray path = QFile::encodeName(external_dir.path());
-    if (external_dir.isValid() && path.size() < int(sizeof working_directory_c_path))
-        std::memcpy(working_directory_c_path, path.constData(), size_t(path.size()) + 1);
-    return true;
+    return {desired_FW_dfu, desired_FW_bin, dfu_util, libusb};
 }
 
-[[maybe_unused]] const bool c_path_kept = keep_c_path();
-
-// The record that getdents64 fills.
-struct DirectoryEntry {
-    unsigned long long inode;
-    long long next_offset;
-    unsigned short record_length;
-    unsigned char type;
-    char name[1];
-};
-
-// Directory removals that race with files still being made are tried again.
-constexpr int emergency_removal_attempts = 3;
-
-} // namespace
-
-void remove_working_directory_now()
+bool extract_resources(WorkingDirectory const& directory, std::vector<ID> ids, bool strict)
 {
-    if (working_directory_c_path[0] == '\0')
-        return;
-    for (int attempt = 0; attempt < emergency_removal_attempts; ++attempt) {
-        const int dir = ::open(working_directory_c_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0)
-            return;
-        alignas(8) char buffer[4096];
-        long filled = 0;
-        // The directory holds plain files only.
-        while ((filled = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
-            for (long at = 0; at < filled;) {
-                auto const* entry = reinterpret_cast<DirectoryEntry const*>(buffer + at);
-                if (std::strcmp(entry->name, ".") != 0 && std::strcmp(entry->name, "..") != 0)
-                    ::unlinkat(dir, entry->name, 0);
-                at += entry->record_length;
-            }
-        }
-        ::close(dir);
-        if (::rmdir(working_directory_c_path) == 0 || errno == ENOENT)
-            return;
-    }
-}
-
-QString path_of(QString const& name)
-{
-    return external_dir.path() + QLatin1Char('/') + name;
-}
-
-bool extract_resources(std::vector<ID> ids, bool strict)
-{
-    if (!external_dir.isValid()) {
-        qInfo() << "Failed to create temporary directory:" << external_dir.errorString();
+    if (!directory.isValid()) {
+        qInfo() << "Failed to create temporary directory:" << directory.errorString();
         return false;
     }
     bool success = true;
@@ -116,7 +54,7 @@ bool extract_resources(std::vector<ID> ids, bool strict)
         auto it = basename.find(id);
         const QString name = it != basename.end() ? it->second : QString();
         const QString source = QStringLiteral(":resources/") + name;
-        if (QFile::copy(source, path_of(name))) {
+        if (QFile::copy(source, directory.path_of(name))) {
             qDebug() << "Extracted " << name;
         } else {
             qInfo() << "Failed to extract " << name;

@@ -1,13 +1,14 @@
-// The private working directory, the names of the working files and their extraction.
+// The names of the working files and their extraction from the carried resources into a working directory.
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <map>
 #include <vector>
 
 namespace Files {
+
+class WorkingDirectory;
 
 enum ID {
     dfu_util = 0,
@@ -28,17 +29,11 @@ extern const QString uploaded_FW_info_fileName_bin;
 extern const QString uploaded_OTP_fileName_bin;
 extern const QString dfu_util_executable_fileName;
 
-// Created before main runs as "upgrade_XXXXXX" in the temporary directory (mode 0700);
-// removed with everything in it when the program ends.
-extern QTemporaryDir external_dir;
+// The carried files the tool unpacks to work: dfu-util with its library, and the firmware.
+std::vector<ID> carried_files();
 
-// The working directory's path, "/", and `name`.
-QString path_of(QString const& name);
-
-// Removes the working directory and its files with async-signal-safe calls only, for a
-// program that must end at once from a signal handler; nothing when there is none.
-void remove_working_directory_now();
-
-bool extract_resources(std::vector<ID> ids, bool strict);
+// Copies the resources `ids` into `directory`; false when one could not be copied (with
+// `strict`; without it, true whatever happened) or there is no directory.
+bool extract_resources(WorkingDirectory const& directory, std::vector<ID> ids, bool strict);
 
 } // namespace Files

@@ -1,10 +1,9 @@
 // Self-pipe from the SIGINT/SIGTERM/SIGHUP handler to the event loop, and the way out before the loop runs.
 #include "files/termination_signals.h"
 
-#include "files/files.h"
-
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -14,10 +13,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
+
+// What a signal handler must reach lives here, at namespace scope, as nothing else in the
+// engine does: a handler gets no object to ask. It is the signal pipe, the counters that
+// tell whether the event loop runs, the lines said on standard error, and the working
+// directory's path for the sudden end.
 
 int signal_pipe[2] = {-1, -1};
 // Set once the event loop runs; until then the handler counts the signals.
@@ -60,6 +66,49 @@ void compose(SignalLines& lines, char const* first, char const* second)
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "used in a signal handler");
 
+// The working directory's path in a form a signal handler can use; valid while
+// `sudden_end_path_set` says so.
+char sudden_end_path[PATH_MAX] = {};
+std::atomic<bool> sudden_end_path_set{false};
+
+// The record that getdents64 fills.
+struct DirectoryEntry {
+    unsigned long long inode;
+    long long next_offset;
+    unsigned short record_length;
+    unsigned char type;
+    char name[1];
+};
+
+// Directory removals that race with files still being made are tried again.
+constexpr int sudden_removal_attempts = 3;
+
+// Removes the working directory and its files with async-signal-safe calls only.
+void remove_working_directory_now()
+{
+    if (!sudden_end_path_set.load())
+        return;
+    for (int attempt = 0; attempt < sudden_removal_attempts; ++attempt) {
+        const int dir = ::open(sudden_end_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return;
+        alignas(8) char buffer[4096];
+        long filled = 0;
+        // The directory holds plain files only.
+        while ((filled = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
+            for (long at = 0; at < filled;) {
+                auto const* entry = reinterpret_cast<DirectoryEntry const*>(buffer + at);
+                if (std::strcmp(entry->name, ".") != 0 && std::strcmp(entry->name, "..") != 0)
+                    ::unlinkat(dir, entry->name, 0);
+                at += entry->record_length;
+            }
+        }
+        ::close(dir);
+        if (::rmdir(sudden_end_path) == 0 || errno == ENOENT)
+            return;
+    }
+}
+
 // The program cannot end in order yet (start-up may hang, for example on a display that
 // does not answer): the working directory goes, then the signal ends the process as if
 // it were not handled.
@@ -67,7 +116,7 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 {
     SignalLines const& lines = signal_lines[lines_in_use.load()];
     [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, lines.second, lines.second_length);
-    Files::remove_working_directory_now();
+    remove_working_directory_now();
     ::signal(signal_number, SIG_DFL);
     sigset_t unblock;
     sigemptyset(&unblock);
@@ -119,6 +168,21 @@ struct EarlyHandlers {
 EarlyHandlers early_handlers __attribute__((init_priority(101)));
 
 } // namespace
+
+void remove_at_sudden_end(QString const& path)
+{
+    sudden_end_path_set.store(false);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (path.isEmpty() || encoded.size() >= int(sizeof sudden_end_path))
+        return;
+    std::memcpy(sudden_end_path, encoded.constData(), size_t(encoded.size()) + 1);
+    sudden_end_path_set.store(true);
+}
+
+void end_at_once_removing_working_directory()
+{
+    remove_working_directory_now();
+}
 
 void say_termination_signal_lines_translated()
 {

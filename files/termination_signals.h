@@ -1,8 +1,8 @@
 // SIGINT, SIGTERM and SIGHUP end the program in order, so that its working directory goes with it; both front ends use this.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
-#include <QVector>
 
 #include <functional>
 
@@ -15,28 +15,14 @@
 // What a signal during shutdown does is up to `on_signal`: it must not cut shutdown short.
 void install_termination_signal_handlers(std::function<void(int signal_number)> on_signal);
 
+// The working directory that a program ending at once from a signal handler removes;
+// empty: none (any longer). Called by the working directory's owner, from the main thread.
+void remove_at_sudden_end(QString const& path);
+// Removes that directory now, with async-signal-safe calls only, for a program about to
+// end without running its destructors.
+void end_at_once_removing_working_directory();
+
 // What standard error is told at a signal before the event loop runs, from now on in the
 // language whose translators the front end has installed; the handlers start in English.
 // Called once, from the main thread.
 void say_termination_signal_lines_translated();
-
-// Ctrl-C pressed this many times within this long, while a write is being finished, ends
-// the write by force: the user at the terminal insists.
-constexpr int insisting_interrupts = 3;
-constexpr qint64 insisting_interrupts_within_ms = 5000;
-
-// Counts the SIGINTs that a front end receives while it finishes a write.
-class InsistentInterrupts {
-public:
-    // One more SIGINT now (a monotonic time in ms); true when it is the third within the limit.
-    bool note(qint64 now_ms)
-    {
-        times_ms_.append(now_ms);
-        if (times_ms_.size() < insisting_interrupts)
-            return false;
-        return now_ms - times_ms_.at(times_ms_.size() - insisting_interrupts) <= insisting_interrupts_within_ms;
-    }
-
-private:
-    QVector<qint64> times_ms_;
-};

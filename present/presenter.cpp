@@ -3,6 +3,8 @@
 
 #include "present/render.h"
 
+#include "dfu/serial.h"
+
 namespace {
 
 constexpr int wait_tick_ms = 1000;
@@ -23,20 +25,27 @@ void Presenter::no_device()
 {
     model_.flow = Flow::NoDevice;
     model_.device = DFU::DeviceInfo();
+    model_.judgement = Judgement();
     model_.offered = false;
     if (model_.write == Write::None)
         model_.verifying_after_write = false;
     show();
 }
 
-void Presenter::device_connected(DFU::DeviceInfo const& device)
+void Presenter::device_connected(DFU::DeviceInfo const& device, Judgement const& judgement)
 {
     model_.flow = Flow::Connected;
     model_.device = device;
-    // The device back after a write is verified for that write. A failed write is told
-    // until its device goes, which the worker reports on its own.
-    model_.verifying_after_write = model_.write == Write::Written;
-    if (model_.write != Write::Failed)
+    model_.judgement = judgement;
+    model_.others_instead.clear();
+    // The device back after a write is verified for that write, also when it comes back
+    // after the wait for it ended. A failed write is told until its device goes, which the
+    // worker reports on its own; an unverified one until that device is back.
+    const bool written_one = model_.write == Write::Written
+                             || (model_.write == Write::Unverified && !device.serial.isEmpty()
+                                 && DFU::same_serial(device.serial, model_.written_serial));
+    model_.verifying_after_write = written_one;
+    if (written_one || model_.write == Write::Running || model_.write == Write::None)
         model_.write = Write::None;
     wait_ticks_.stop();
     show();
@@ -109,6 +118,35 @@ void Presenter::download_ended()
     show();
 }
 
+void Presenter::waiting_for_written_device(QString const& serial)
+{
+    model_.written_serial = serial;
+    // Again after a read-back that could not be made: the count starts anew.
+    if (model_.write != Write::Written) {
+        model_.write = Write::Written;
+        model_.waited_s = 0;
+        waiting_.start();
+        wait_ticks_.start();
+    }
+    show();
+}
+
+void Presenter::written_device_not_back(QString const& serial)
+{
+    model_.write = Write::Unverified;
+    model_.written_serial = serial;
+    model_.others_instead.clear();
+    wait_ticks_.stop();
+    show();
+}
+
+void Presenter::others_while_waiting(QString const& serial, QStringList const& others)
+{
+    model_.written_serial = serial;
+    model_.others_instead = others;
+    show();
+}
+
 void Presenter::write_failure_over()
 {
     if (model_.write != Write::Failed)
@@ -152,7 +190,7 @@ void Presenter::cannot_work(QString const& sentence)
 void Presenter::tick()
 {
     const int waited_s = static_cast<int>(waiting_.elapsed() / 1000);
-    if (waited_s >= restart_wait_limit_s)
+    if (waited_s >= model_.return_limit_s)
         wait_ticks_.stop();
     if (waited_s == model_.waited_s)
         return;

@@ -21,7 +21,7 @@ public:
 public slots:
     // The flow's reports.
     void no_device();
-    void device_connected(DFU::DeviceInfo const& device);
+    void device_connected(DFU::DeviceInfo const& device, Judgement const& judgement);
     void upgrade_possible();
     void upgrade_impossible();
     void differing_revision();
@@ -36,6 +36,11 @@ public slots:
     void download_ended();
     void write_failure_over();
     void device_problem(int problem);
+    // The written device is waited for; these are listed in its place meanwhile.
+    void waiting_for_written_device(QString const& serial);
+    // It did not come back within the limit: written, not verified.
+    void written_device_not_back(QString const& serial);
+    void others_while_waiting(QString const& serial, QStringList const& others);
     void progress(int percent);
     // The program's own: a stop waits for the download; a stop with no download.
     void stopping();

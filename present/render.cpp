@@ -1,7 +1,6 @@
 // The pure step from what is going on (ScreenModel) to what the window shows (ScreenView).
 #include "present/render.h"
 
-#include "device/revision.h"
 #include "present/words.h"
 
 namespace {
@@ -24,8 +23,7 @@ QString connected_text(ScreenModel const& model)
     const QString revision = model.device.FW_revision;
     if (revision.isEmpty())
         return Words::connected_revision_unknown(product);
-    if (model.flow == Flow::Offered && !model.carried_revision.isEmpty()
-        && Device::compare_revisions(revision, model.carried_revision) > 0)
+    if (model.flow == Flow::Offered && model.judgement.installs_older)
         return Words::connected_newer(product, revision, model.carried_revision);
     return Words::connected(product, revision);
 }
@@ -58,12 +56,24 @@ void no_device(ScreenModel const& model, ScreenView* view)
         return;
     }
     if (model.write == Write::Written) {
-        if (model.waited_s >= restart_wait_limit_s) {
-            view->status = Words::not_back(restart_wait_limit_s);
+        // Another device in its place is named, and left alone: only the written device is
+        // ever verified for its write.
+        if (!model.others_instead.isEmpty()) {
+            view->status = Words::written_device_not_back(model.written_serial);
+            view->reason = Words::others_left_alone(model.others_instead);
+            return;
+        }
+        if (model.waited_s >= model.return_limit_s) {
+            view->status = Words::not_back(model.return_limit_s);
             return;
         }
         view->spoken_status = Words::waiting_after_write();
         view->status = view->spoken_status + QLatin1Char(' ') + Words::waited(model.waited_s);
+        return;
+    }
+    // Not back within the limit: what to do, until it is.
+    if (model.write == Write::Unverified) {
+        view->status = Words::written_device_not_back(model.written_serial);
         return;
     }
     view->status = model.cable_hint;
@@ -124,6 +134,14 @@ ScreenView render(ScreenModel const& model)
         view.button = Words::write_again();
         view.focus = ScreenView::Focus::Button;
         break;
+    }
+    // A written device that was never verified stays told while others are served.
+    if (model.write == Write::Unverified && model.flow != Flow::NoDevice) {
+        const QString note = Words::written_not_verified_note(model.written_serial);
+        if (view.reason.isEmpty())
+            view.reason = note;
+        else
+            view.status += QLatin1Char('\n') + note;
     }
     if (model.write == Write::Failed) {
         view.notice = Words::write_failed_notice(!model.stopping && !model.stopped);

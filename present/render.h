@@ -4,8 +4,6 @@
 #include "present/screen_model.h"
 #include "present/screen_view.h"
 
-// How long the device may take to come back after a write before the window says what to do.
-constexpr int restart_wait_limit_s = 60;
 // How long the bar's clock takes for a phase whose tool reports no progress.
 constexpr double download_expected_s = 60.0;
 constexpr double verify_expected_s = 0.5;

@@ -4,8 +4,10 @@
 #include "device/product.h"
 #include "dfu/device_info.h"
 #include "dfu/device_problem.h"
+#include "sm/device_verdict.h"
 
 #include <QString>
+#include <QStringList>
 
 struct ScreenModel {
     // Where the upgrade flow stands.
@@ -21,14 +23,17 @@ struct ScreenModel {
         Matches,
         Differs,
     };
-    // What became of the last write: written, until the device it went to is judged
-    // again; failed (the image not written whole), until that device goes or the upgrade
-    // is clicked again.
-    enum class Write { None, Running, Written, Failed };
+    // What became of the last write: written, until the device it went to is back and
+    // read (the written device is waited for meanwhile); unverified, once it has not come
+    // back within the limit, until it is back and read back (other devices are served
+    // meanwhile); failed (the image not written whole), until that device goes or the
+    // upgrade is clicked again.
+    enum class Write { None, Running, Written, Unverified, Failed };
 
     Flow flow = Flow::NoDevice;
-    // The device the flow took; empty while it has none.
+    // The device the flow took, and the verdict on it; empty while it has none.
     DFU::DeviceInfo device;
+    Judgement judgement;
     // What keeps a device that is there from being used, as the worker last reported it.
     DFU::DeviceProblem problem = DFU::DeviceProblem::none;
     // Whether the flow offers the upgrade (the install button may be pressed).
@@ -38,6 +43,12 @@ struct ScreenModel {
     bool verifying_after_write = false;
     // Seconds since the write ended, while the device restarts for its verification.
     int waited_s = 0;
+    // How long the written device is waited for (the engine's limit).
+    int return_limit_s = 60;
+    // The written device's serial while it is waited for, and the devices listed in its
+    // place meanwhile (never read back instead of it).
+    QString written_serial;
+    QStringList others_instead;
     // A stop came during the download: the program ends once it is over.
     bool stopping = false;
     // A stop came with no download running: the tool looks for devices no more.

@@ -143,6 +143,26 @@ QString Words::not_back(int limit_s)
         .arg(limit_s);
 }
 
+QString Words::written_device_not_back(QString const& written_serial)
+{
+    return tr("The written device (serial %1) has not come back to be verified. Reconnect it: disconnect its "
+              "power cable, then press \"Settings\" while connecting it again.")
+        .arg(written_serial);
+}
+
+QString Words::others_left_alone(QStringList const& serials)
+{
+    if (serials.size() > 1)
+        return tr("Other devices are connected: nothing is done to them until the written device is back.");
+    return tr("Another device is connected (serial %1): nothing is done to it until the written device is back.")
+        .arg(serials.value(0));
+}
+
+QString Words::written_not_verified_note(QString const& written_serial)
+{
+    return tr("Not verified: the written device (serial %1) has not come back.").arg(written_serial);
+}
+
 QString Words::verifying_after_write(QString const& product)
 {
     return tr("Firmware written. Reading it back from %1 to verify it — do not disconnect it.").arg(product);
@@ -249,6 +269,11 @@ Sentence Words::already_running(qint64 pid)
                     {QString::number(pid)});
 }
 
+Sentence Words::carried_image_invalid()
+{
+    return sentence(QT_TR_NOOP("The tool cannot work: the firmware it carries has no valid info block."));
+}
+
 QString Words::abort_question_title()
 {
     return tr("Abort the firmware download?");
@@ -287,6 +312,13 @@ QString Words::stderr_third_interrupt()
 {
     return on_stderr(tr("third interrupt within 5 s: ending the firmware download now; the device will not start "
                         "normally until an upgrade succeeds."));
+}
+
+QString Words::stderr_written_not_verified(QString const& serial)
+{
+    return on_stderr(tr("the firmware was written to the device with serial %1, but it has not been verified: it "
+                        "did not come back before the tool ended.")
+                         .arg(serial));
 }
 
 QString Words::stderr_already_running(qint64 pid)

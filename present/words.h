@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 // A sentence that is both shown (translated) and logged (in English).
 struct Sentence {
@@ -42,6 +43,12 @@ public:
     // How long the window has waited so far, after the above.
     static QString waited(int seconds);
     static QString not_back(int limit_s);
+    // The written device has not come back, and others are listed in its place: what to do,
+    // and (as the reason) that nothing is done to the others.
+    static QString written_device_not_back(QString const& written_serial);
+    static QString others_left_alone(QStringList const& serials);
+    // While another device is served: the written one has not been verified.
+    static QString written_not_verified_note(QString const& written_serial);
     static QString verifying_after_write(QString const& product);
     static QString verifying_current(QString const& product, QString const& revision);
     static QString upgraded(QString const& product, QString const& revision);
@@ -70,6 +77,8 @@ public:
     static Sentence noexec_working_directory(QString const& program);
     // A second instance of the tool, while process `pid` runs the first.
     static Sentence already_running(qint64 pid);
+    // The firmware carried inside the tool has no valid info block.
+    static Sentence carried_image_invalid();
 
     // The question asked at a second stop request during a download.
     static QString abort_question_title();
@@ -82,6 +91,8 @@ public:
     static QString stderr_write_failed();
     static QString stderr_download_aborted();
     static QString stderr_third_interrupt();
+    // The program ends while a written device has not come back to be verified.
+    static QString stderr_written_not_verified(QString const& serial);
     static QString stderr_already_running(qint64 pid);
     // Started where no display can be opened.
     static QString stderr_needs_display();

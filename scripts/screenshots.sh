@@ -28,7 +28,7 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-export VANTREL_SIMULATOR_STATE_DIR=$work/state TMPDIR=$work/tmp HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export VANTREL_SIMULATOR_STATE_DIR=$work/state TMPDIR=$work/tmp HOME=$work/home XDG_RUNTIME_DIR=$work/run DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 mkdir -p "$VANTREL_SIMULATOR_STATE_DIR" "$TMPDIR" "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 log=$work/stderr.log

@@ -13,8 +13,6 @@
 
 namespace simulator {
 
-bool use = false;
-
 const QString script_name = QStringLiteral("dfu-util_simulator.sh");
 
 namespace {
@@ -71,14 +69,9 @@ void redirect_to_simulator(std::map<DFU::CmdID, DFU::Command>& table, Setup setu
     }
 }
 
-void setup_for_simulated_dfu_util(Setup setup)
+std::unique_ptr<DFU::DfuUtilLink> make_link(Setup setup, QString const& work_dir)
 {
-    redirect_to_simulator(DFU::commands, setup);
-}
-
-std::unique_ptr<DFU::DfuUtilLink> make_link(Setup setup)
-{
-    auto link = std::make_unique<DFU::DfuUtilLink>();
+    auto link = std::make_unique<DFU::DfuUtilLink>(QString(), work_dir);
     redirect_to_simulator(link->commands(), setup);
     return link;
 }
@@ -86,7 +79,8 @@ std::unique_ptr<DFU::DfuUtilLink> make_link(Setup setup)
 int sim_setup_prepared_config(QString config)
 {
     // A link of its own: the configuration is the script's, whatever table others run.
-    const DFU::CommandResult result = make_link(normal)->run_command(DFU::setup_prepared_config, {config});
+    // It reads nothing into a working directory.
+    const DFU::CommandResult result = make_link(normal, QString())->run_command(DFU::setup_prepared_config, {config});
     if (result.exit_code != 0)
         qInfo() << "Failed to setup simulation config " << config << "with code" << result.exit_code;
     return result.exit_code;

@@ -14,8 +14,6 @@ class DfuUtilLink;
 
 namespace simulator {
 
-extern bool use;
-
 enum Setup { normal = 0, fast_progress = 1 };
 
 extern const QString script_name;
@@ -25,12 +23,10 @@ extern const QString script_name;
 // from bin/) when it holds the script, else the build's simulator folder.
 QString directory();
 QString dfu_util_path(QString name);
-// A device link whose every command runs the simulator script.
-std::unique_ptr<DFU::DfuUtilLink> make_link(Setup setup);
+// A device link whose every command runs the simulator script; what it reads goes to `work_dir`.
+std::unique_ptr<DFU::DfuUtilLink> make_link(Setup setup, QString const& work_dir);
 // Points every row of `table` at the simulator script, telling it which command it stands in for.
 void redirect_to_simulator(std::map<DFU::CmdID, DFU::Command>& table, Setup setup);
-// The same for the default link's table, DFU::commands.
-void setup_for_simulated_dfu_util(Setup setup);
 // Asks the script to put the simulated devices into a prepared configuration; its exit code.
 int sim_setup_prepared_config(QString config);
 

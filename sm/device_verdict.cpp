@@ -1,5 +1,7 @@
-// DeviceVerdict: the judgement of a device record, and its names.
+// DeviceVerdict: the judgement of a device record against the carried image.
 #include "sm/device_verdict.h"
+
+#include "device/revision.h"
 
 bool is_desired_product(DFU::DeviceInfo const& device, Device::Type desired_id)
 {
@@ -7,20 +9,21 @@ bool is_desired_product(DFU::DeviceInfo const& device, Device::Type desired_id)
     return device.valid && device.type == desired_id && Device::is_known(device.type);
 }
 
-Judgement judge_device(DFU::DeviceInfo const& device, Device::Type desired_id, QString const& desired_revision,
-                       bool service_build)
+Judgement judge_device(DFU::DeviceInfo const& device, CarriedIdentity const& carried)
 {
     if (device.OTP_info.blank)
-        return service_build ? Judgement{DeviceVerdict::upgrade, VerdictReason::none}
-                             : Judgement{DeviceVerdict::refused, VerdictReason::blank_identity};
+        return {carried.service_build ? DeviceVerdict::upgrade : DeviceVerdict::refused, VerdictReason::blank_identity};
     if (!device.valid)
         return {DeviceVerdict::unusable, VerdictReason::unreadable};
-    if (!is_desired_product(device, desired_id))
+    if (!is_desired_product(device, carried.product))
         return {DeviceVerdict::refused,
                 Device::is_known(device.type) ? VerdictReason::other_product : VerdictReason::unknown_product};
-    if (device.FW_revision != desired_revision)
-        return {DeviceVerdict::upgrade, VerdictReason::none};
-    return {DeviceVerdict::current, VerdictReason::none};
+    if (device.FW_revision == carried.revision)
+        return {DeviceVerdict::current, VerdictReason::none};
+    // An unknown revision is no newer one: nothing to warn about.
+    const bool older = !device.FW_revision.isEmpty() && !carried.revision.isEmpty()
+                       && Device::compare_revisions(device.FW_revision, carried.revision) > 0;
+    return {DeviceVerdict::upgrade, VerdictReason::none, older};
 }
 
 Judgement unusable_for(DFU::DeviceProblem problem)
@@ -35,33 +38,13 @@ Judgement unusable_for(DFU::DeviceProblem problem)
     return {DeviceVerdict::unusable, VerdictReason::unreadable};
 }
 
-QString verdict_name(DeviceVerdict verdict)
+DFU::DeviceProblem problem_of(Judgement const& judgement)
 {
-    switch (verdict) {
-    case DeviceVerdict::upgrade: return QStringLiteral("upgrade");
-    case DeviceVerdict::current: return QStringLiteral("current");
-    case DeviceVerdict::refused: return QStringLiteral("refused");
-    case DeviceVerdict::unusable: return QStringLiteral("unusable");
+    if (judgement.verdict != DeviceVerdict::unusable)
+        return DFU::DeviceProblem::none;
+    switch (judgement.reason) {
+    case VerdictReason::no_permission: return DFU::DeviceProblem::no_access;
+    case VerdictReason::busy: return DFU::DeviceProblem::busy;
+    default: return DFU::DeviceProblem::unreadable;
     }
-    return QString();
-}
-
-QString reason_name(VerdictReason reason)
-{
-    switch (reason) {
-    case VerdictReason::none: return QString();
-    case VerdictReason::other_product: return QStringLiteral("other product");
-    case VerdictReason::blank_identity: return QStringLiteral("blank identity");
-    case VerdictReason::unknown_product: return QStringLiteral("unknown product");
-    case VerdictReason::no_permission: return QStringLiteral("no permission");
-    case VerdictReason::busy: return QStringLiteral("busy");
-    case VerdictReason::unreadable: return QStringLiteral("unreadable");
-    }
-    return QString();
-}
-
-Judgement::operator QString() const
-{
-    const QString reason_text = reason_name(reason);
-    return reason_text.isEmpty() ? verdict_name(verdict) : verdict_name(verdict) + QStringLiteral(" (%1)").arg(reason_text);
 }

@@ -16,7 +16,7 @@ enum class DeviceVerdict { upgrade, current, refused, unusable };
 
 enum class VerdictReason {
     none,
-    // Refused:
+    // Refused (or, in a service build, upgraded although the identity is blank):
     other_product,
     blank_identity,
     unknown_product,
@@ -29,22 +29,31 @@ enum class VerdictReason {
 struct Judgement {
     DeviceVerdict verdict = DeviceVerdict::unusable;
     VerdictReason reason = VerdictReason::unreadable;
+    // An upgrade that installs an older revision than the device runs (revisions compared
+    // part by part, numbers as numbers): offered all the same, and said.
+    bool installs_older = false;
 
-    bool operator==(Judgement const& other) const { return verdict == other.verdict && reason == other.reason; }
-    // "upgrade", "refused (other product)": what the judgement says, for logs and tests.
-    operator QString() const;
+    bool operator==(Judgement const& other) const
+    {
+        return verdict == other.verdict && reason == other.reason && installs_older == other.installs_older;
+    }
+    bool operator!=(Judgement const& other) const { return !(*this == other); }
+};
+
+// The carried image's identity, against which devices are judged.
+struct CarriedIdentity {
+    Device::Type product = Device::Invalid;
+    QString revision;
+    // A service build may upgrade a device with a blank OTP area; the product build never does.
+    bool service_build = false;
 };
 
 // The device was read, and its OTP record names the carried image's product, a product
 // of the catalogue.
 bool is_desired_product(DFU::DeviceInfo const& device, Device::Type desired_id);
 
-Judgement judge_device(DFU::DeviceInfo const& device, Device::Type desired_id, QString const& desired_revision,
-                       bool service_build);
+Judgement judge_device(DFU::DeviceInfo const& device, CarriedIdentity const& carried);
 // A device that is there but cannot be used: why, as a verdict.
 Judgement unusable_for(DFU::DeviceProblem problem);
-
-// The words of the command line's JSON and of the log: "upgrade", "other product"; an
-// empty reason for none.
-QString verdict_name(DeviceVerdict verdict);
-QString reason_name(VerdictReason reason);
+// The problem a verdict of `unusable` stands for (none for other verdicts).
+DFU::DeviceProblem problem_of(Judgement const& judgement);

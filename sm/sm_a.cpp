@@ -1,7 +1,7 @@
 // SM_A: the poll loop of the device worker (steps A0 to A7), its commands, its stop request and its debug trace.
 #include "sm/sm_a.h"
 
-#include "dfu/dfu_util_link.h"
+#include "dfu/serial.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -22,18 +22,18 @@ bool is_single_device(DFU::ScanResult const& scan)
 
 } // namespace
 
-SM_A::SM_A(QString dfu_file_, QString bin_file_, QString uploaded_file_, QObject* parent)
-    : SM_A(nullptr, std::move(dfu_file_), std::move(bin_file_), std::move(uploaded_file_), parent)
-{
-}
-
-SM_A::SM_A(std::unique_ptr<DFU::DeviceLink> link_, QString dfu_file_, QString bin_file_, QString uploaded_file_,
-           QObject* parent)
-    : QThread(parent), owned_link(std::move(link_)), link(owned_link ? owned_link.get() : &DFU::default_link()),
-      dfu_file(std::move(dfu_file_)), bin_file(std::move(bin_file_)), uploaded_file(std::move(uploaded_file_))
+SM_A::SM_A(DFU::DeviceLink& link_, UpgradeImage image, QObject* parent)
+    : QThread(parent), link(&link_), session(link_, control, std::move(image), reports),
+      stop_requests(control, link_)
 {
     qRegisterMetaType<DFU::DeviceInfo>();
     qDebug() << "SM_A created";
+}
+
+SM_A::SM_A(std::unique_ptr<DFU::DeviceLink> link_, UpgradeImage image, QObject* parent)
+    : SM_A(*link_, std::move(image), parent)
+{
+    owned_link = std::move(link_);
 }
 
 SM_A::~SM_A()
@@ -60,11 +60,21 @@ SM_A::Command SM_A::get_command()
 
 bool SM_A::do_stop()
 {
-    const bool download_in_progress = control.request_stop();
-    link->cancel_reads();
-    if (download_in_progress)
+    return request_stop(0) != StopRequests::Answer::stopped;
+}
+
+StopRequests::Answer SM_A::request_stop(int signal_number)
+{
+    const StopRequests::Answer answer = stop_requests.request(signal_number, QDeadlineTimer::current().deadline());
+    switch (answer) {
+    case StopRequests::Answer::finishing_write:
+    case StopRequests::Answer::still_finishing_write:
         qInfo() << "SM_A: Stop requested during the firmware download; waiting for the download to finish";
-    return download_in_progress;
+        break;
+    case StopRequests::Answer::write_ended_by_force: qInfo() << "Ending the firmware download by force"; break;
+    case StopRequests::Answer::stopped: break;
+    }
+    return answer;
 }
 
 bool SM_A::download_running()
@@ -113,11 +123,6 @@ void SM_A::hotplug_events_ended()
         qInfo() << "SM_A: Hotplug events ended; polling at the fixed pauses again";
 }
 
-void SM_A::set_service_build(bool service_build_)
-{
-    service_build = service_build_;
-}
-
 bool SM_A::pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wake)
 {
     return control.pause(cadence_ms, wait, wake == Wake::ForScanOrCommand);
@@ -125,15 +130,7 @@ bool SM_A::pause_unless_stopping(int cadence_ms, ScanPacing::Wait wait, Wake wak
 
 DFU::ScanResult SM_A::run_scan()
 {
-    control.scan_started();
-    const DFU::ScanResult result = link->scan();
-    QStringList serials;
-    for (DFU::DeviceItem const& device : result.devices)
-        serials << device.serial;
-    // A monotonic clock: a change of the wall clock must not look like a late event.
-    if (control.scan_finished(serials, result.listing_failed, QDeadlineTimer::current().deadline()))
-        qInfo() << "SM_A: A device change came without a hotplug event; polling at the fixed pauses again";
-    return result;
+    return session.scan();
 }
 
 SM_A::Command SM_A::end_connection()
@@ -145,12 +142,9 @@ void SM_A::report_discarded(Command discarded, char const* reason)
 {
     if (discarded == None)
         return;
+    // A verification that was never made found nothing to differ: the flow learns that its
+    // device has gone from the listing that follows.
     qDebug().noquote() << "SM_A: Discarding command" << discarded << reason;
-    // The flow waits for the outcome of every verification it asked for: one that
-    // cannot be carried out has failed. Once stopping, nothing waits, and nothing was
-    // found to differ.
-    if (discarded == UploadVerify && !is_stopping())
-        emit sig_FwUploadedDiffers();
 }
 
 SM_A::Command SM_A::take_command(bool* for_current_connection)
@@ -175,7 +169,7 @@ void SM_A::follow_failed_write(DFU::ScanResult const& listed)
     if (failed_write_serial.isEmpty() || listed.listing_failed)
         return;
     const bool there = std::any_of(listed.devices.begin(), listed.devices.end(), [this](DFU::DeviceItem const& d) {
-        return d.serial == failed_write_serial;
+        return DFU::same_serial(d.serial, failed_write_serial);
     });
     if (there) {
         failed_write_device_listed = true;
@@ -204,6 +198,8 @@ void SM_A::run()
 
 void SM_A::run_steps()
 {
+    // The written device is looked for at the worker's own rescan pause.
+    session.scan_pause_ms = rescan_delay_ms;
     Step step = Step::A0;
     while (step != Step::End) {
         switch (step) {
@@ -258,7 +254,7 @@ SM_A::Step SM_A::step_A2()
         return Step::A0;
     }
     const DFU::DeviceItem device = listed.devices.first();
-    if (device.serial == current_serial)
+    if (DFU::same_serial(device.serial, current_serial))
         return Step::A4;
 
     emit sig_readingInfo();
@@ -267,21 +263,18 @@ SM_A::Step SM_A::step_A2()
     emit sig_NoDevConn();
     current_serial = device.serial;
     // A device that takes another's place between two scans arrives here without A1's
-    // reset; the record must not keep what the earlier device left in it (a failed read
-    // leaves it untouched, and a firmware of another product leaves FW_revision as it was).
-    device_info = DFU::DeviceInfo();
-    const DFU::CommandResult result = link->read_identity(device, &device_info, service_build);
-    if (result.exit_code != 0) {
+    // reset; the record must not keep what the earlier device left in it.
+    current_device = session.read(device.serial);
+    device_info = current_device.info;
+    if (current_device.read_failure) {
         // A device that another program holds is listed, but its interface cannot be
         // claimed. The scan logs what it finds; this is found here. A read that failed
         // for another reason is told as well: the device is there, and it is read again.
-        DFU::DeviceProblem problem = DFU::diagnose_errors(result.errors + QLatin1Char('\n') + result.output);
-        if (problem == DFU::DeviceProblem::none)
-            problem = DFU::DeviceProblem::unreadable;
+        const DFU::DeviceProblem problem = problem_of(current_device.judgement);
         if (problem != reported_problem && !DFU::problem_log_text(problem).isEmpty())
             qInfo().noquote() << DFU::problem_log_text(problem);
         report_problem(problem);
-        emit sig_DeviceError(result.output);
+        emit sig_DeviceError(current_device.read_output);
         return Step::A7;
     }
     report_problem(DFU::DeviceProblem::none);
@@ -316,12 +309,12 @@ SM_A::Step SM_A::step_A4()
 SM_A::Step SM_A::step_A5()
 {
     emit sig_A5_entered();
-    // The download names the offered device by its serial; it must also be the only DFU
-    // device listed, since dfu-util will not choose among several. A stop that came while
-    // the command was taken or during this scan wins: nothing is written.
-    const DFU::ScanResult listed = scan();
-    const bool still_connected = is_single_device(listed) && listed.devices.first().serial == current_serial;
-    if (!still_connected || !control.begin_download()) {
+    // The one upgrade sequence: the offered device is listed again (the only DFU device
+    // listed, since the window offers one device at a time), written, waited for until it
+    // is back or a stop comes, and read back. A stop that came while the command was
+    // taken or during that listing wins: nothing is written.
+    const UpgradeOutcome outcome = session.upgrade(current_device, return_wait_limit_ms, true);
+    if (!outcome.written) {
         if (is_stopping()) {
             qInfo() << "SM_A: Download not started: a stop was requested";
             return Step::End;
@@ -330,44 +323,35 @@ SM_A::Step SM_A::step_A5()
         rescan_wait = ScanPacing::Wait::retry;
         return Step::A0;
     }
-    // This write decides anew what the device holds.
-    failed_write_serial.clear();
-    emit sig_FwDownloading();
-    const DFU::WriteResult result = link->download(
-        bin_file, current_serial, [this](int percent) { emit sig_progress(percent); }, control.write_guard());
-    control.end_download(result.written);
-    if (!result.written) {
-        failed_write_serial = current_serial;
-        failed_write_device_listed = false;
-        qInfo() << "SM_A: The firmware was not written: the device will not start normally until an upgrade "
-                   "succeeds; it stays in its bootloader";
-        emit sig_FwWriteFailed();
-    } else if (is_stopping()) {
-        qInfo() << "SM_A: The firmware image was written, but not verified: the program ends before reading it back";
+    if (outcome.result == UpgradeResult::write_failed) {
+        // The device stays in its bootloader after a failed write: it is looked for at
+        // the fixed pause.
+        rescan_wait = ScanPacing::Wait::retry;
+        return Step::A0;
     }
-    emit sig_FwDownloaded();
-    // The device comes back by itself after a good write, or stays in its bootloader after
-    // a failed one: either way it is looked for at the fixed pause.
-    rescan_wait = ScanPacing::Wait::retry;
-    return Step::A0;
+    if (outcome.interrupted) {
+        if (outcome.result == UpgradeResult::not_back)
+            qInfo() << "SM_A: The firmware image was written, but not verified: the program ends before reading it back";
+        return Step::End;
+    }
+    if (outcome.result == UpgradeResult::not_back) {
+        qInfo().noquote() << QStringLiteral("SM_A: The written device %1 did not come back within %2 s: it is not "
+                                            "verified; other devices are served again")
+                                 .arg(current_device.serial)
+                                 .arg(return_wait_limit_ms / 1000.0);
+        emit sig_WrittenDeviceNotBack(current_device.serial);
+        rescan_wait = ScanPacing::Wait::retry;
+        return Step::A0;
+    }
+    // The written device is back, and was read back: it is the known device now.
+    return Step::A2;
 }
 
 SM_A::Step SM_A::step_A6()
 {
     emit sig_A6_entered();
-    emit sig_FwUploading();
-    switch (link->read_back_and_compare(bin_file, uploaded_file, current_serial,
-                                        [this](int percent) { emit sig_progress(percent); })) {
-    case DFU::Verification::matches:
-        qDebug() << "Uploaded FW matches";
-        emit sig_FwUploadedMatches();
-        break;
-    case DFU::Verification::differs:
-    case DFU::Verification::read_failed:
-        qDebug() << "Uploaded FW does not match";
-        emit sig_FwUploadedDiffers();
-        break;
-    case DFU::Verification::cancelled:
+    const UpgradeOutcome outcome = session.verify(current_device);
+    if (outcome.interrupted) {
         // Cut short by a stop: nothing is known about the device, and nobody waits.
         qInfo() << "SM_A: Read-back cancelled: a stop was requested; the device was not verified";
         return Step::End;
@@ -388,6 +372,80 @@ SM_A::Step SM_A::step_A7()
     return Step::A0;
 }
 
+void SM_A::Reports::entered(QString const& serial, Phase phase, int wait_ms)
+{
+    Q_UNUSED(wait_ms)
+    switch (phase) {
+    case Phase::writing:
+        // This write decides anew what the device holds.
+        worker_->failed_write_serial.clear();
+        emit worker_->sig_FwDownloading();
+        break;
+    case Phase::waiting:
+        // The device leaves its bootloader: its connection ends, and so do its commands.
+        worker_->current_serial.clear();
+        worker_->report_discarded(worker_->end_connection(), "of a device that was written");
+        emit worker_->sig_NoDevConn();
+        emit worker_->sig_WaitingForWrittenDevice(serial);
+        break;
+    case Phase::verifying: emit worker_->sig_FwUploading(); break;
+    }
+}
+
+void SM_A::Reports::progress(QString const& serial, Phase phase, int percent)
+{
+    Q_UNUSED(serial)
+    Q_UNUSED(phase)
+    emit worker_->sig_progress(percent);
+}
+
+void SM_A::Reports::write_ended(QString const& serial, bool written)
+{
+    if (!written) {
+        worker_->failed_write_serial = serial;
+        worker_->failed_write_device_listed = false;
+        qInfo() << "SM_A: The firmware was not written: the device will not start normally until an upgrade "
+                   "succeeds; it stays in its bootloader";
+        emit worker_->sig_FwWriteFailed();
+    }
+    emit worker_->sig_FwDownloaded();
+}
+
+void SM_A::Reports::others_while_waiting(QString const& serial, QStringList const& others)
+{
+    if (!others.isEmpty())
+        qInfo().noquote() << QStringLiteral("SM_A: The written device %1 has not come back; listed instead: %2. "
+                                            "Nothing is done to them")
+                                 .arg(serial, others.join(QStringLiteral(", ")));
+    emit worker_->sig_OthersWhileWaiting(serial, others);
+}
+
+void SM_A::Reports::returned(UpgradeDevice const& device)
+{
+    worker_->current_serial = device.serial;
+    worker_->current_device = device;
+    worker_->device_info = device.info;
+    worker_->report_problem(DFU::DeviceProblem::none);
+    const quint64 connection_number = ++worker_->last_connection_number;
+    worker_->control.begin_connection(connection_number);
+    emit worker_->sig_WrittenDeviceBack(device.info, connection_number);
+}
+
+void SM_A::Reports::finished(UpgradeOutcome const& outcome)
+{
+    // Only a read-back that was made tells the flow anything; a write's end was told already.
+    if (outcome.interrupted || !(outcome.result == UpgradeResult::upgraded || outcome.result == UpgradeResult::current
+                                 || outcome.result == UpgradeResult::differs))
+        return;
+    if (outcome.result == UpgradeResult::differs) {
+        qDebug() << "Uploaded FW does not match";
+        emit worker_->sig_FwUploadedDiffers();
+    } else {
+        qDebug() << "Uploaded FW matches";
+        emit worker_->sig_FwUploadedMatches();
+    }
+}
+
 void SM_A::enable_debug_output()
 {
     qInfo() << "SM_A: Adding connections to show debug output (state transitions)";
@@ -406,6 +464,9 @@ void SM_A::enable_debug_output()
     connect(this, &SM_A::sig_FwDownloaded, trace(QStringLiteral("FwDownloaded"), 0));
     connect(this, &SM_A::sig_FwWriteFailed, trace(QStringLiteral("FwWriteFailed"), 0));
     connect(this, &SM_A::sig_FwWriteFailureOver, trace(QStringLiteral("FwWriteFailureOver"), 0));
+    connect(this, &SM_A::sig_WaitingForWrittenDevice, trace(QStringLiteral("WaitingForWrittenDevice"), 0));
+    connect(this, &SM_A::sig_WrittenDeviceBack, trace(QStringLiteral("WrittenDeviceBack"), 0));
+    connect(this, &SM_A::sig_WrittenDeviceNotBack, trace(QStringLiteral("WrittenDeviceNotBack"), 0));
     connect(this, &SM_A::sig_FwUploading, trace(QStringLiteral("FwUploading"), 0));
     connect(this, &SM_A::sig_FwUploadedDiffers, trace(QStringLiteral("FwUploadedDiffers"), 0));
     connect(this, &SM_A::sig_FwUploadedMatches, trace(QStringLiteral("FwUploadedMatches"), 0));

@@ -4,10 +4,13 @@
 #include "dfu/device_info.h"
 #include "dfu/device_link.h"
 #include "sm/device_info_metatype.h"
+#include "sm/stop_requests.h"
+#include "sm/upgrade_session.h"
 #include "sm/worker_control.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -20,11 +23,10 @@ public:
     enum Command : int { None = 0, Download = 1, UploadVerify = 2 };
     Q_ENUM(Command)
 
-    // A worker over the default link (the process's dfu-util command table).
-    SM_A(QString dfu_file, QString bin_file, QString uploaded_file, QObject* parent);
+    // A worker over `link`, which outlives it; the download writes `image`, judged by its identity.
+    SM_A(DFU::DeviceLink& link, UpgradeImage image, QObject* parent);
     // A worker over a link of its own, which it keeps until it is deleted.
-    SM_A(std::unique_ptr<DFU::DeviceLink> link, QString dfu_file, QString bin_file, QString uploaded_file,
-         QObject* parent);
+    SM_A(std::unique_ptr<DFU::DeviceLink> link, UpgradeImage image, QObject* parent);
     ~SM_A() override;
 
     // A command given without a connection number is meant for the device that the
@@ -38,6 +40,10 @@ public:
     // lets a running download finish. Returns whether a download is running: if not,
     // none will start any more (see WorkerControl).
     bool do_stop();
+    // The same for a request that came as `signal_number` (0: a key or a closed window),
+    // answered by the rule that both front ends follow (see StopRequests): the third
+    // SIGINT within 5 s of a write ends it by force.
+    StopRequests::Answer request_stop(int signal_number);
     bool is_stopping();
     // Whether the worker is writing firmware to a device: the one answer to that question.
     bool download_running();
@@ -50,6 +56,9 @@ public:
     bool write_failure_outstanding();
     // A download that prints nothing for this long is ended (set before the thread starts).
     void set_download_silence_limit_ms(int ms);
+    // How long a written device is waited for before it is told as not verified and other
+    // devices are served again (set before the thread starts).
+    int return_wait_limit_ms = 60000;
     // The longest wait for a plug while hotplug events are relied on (set before the thread
     // starts; tests shorten it).
     void set_safety_net_pause_ms(int ms);
@@ -63,9 +72,6 @@ public:
     void use_hotplug_events();
     void hotplug_event();
     void hotplug_events_ended();
-
-    // A service build may upgrade a device with a blank OTP area (set before the thread starts).
-    void set_service_build(bool service_build);
 
     // Runs the steps in the calling thread until a stop; run() does this in the worker's
     // own thread. With a scripted link, tests follow the steps one by one.
@@ -100,6 +106,18 @@ signals:
     void sig_FwWriteFailed();
     // The device of that failed write has gone (or another took its place).
     void sig_FwWriteFailureOver();
+    // The written device is being waited for (after the write, and again after a read-back
+    // that could not be made): its serial.
+    void sig_WaitingForWrittenDevice(QString serial);
+    // While the written device `serial` is waited for, these devices are listed instead of
+    // it (told when that changes; empty once none is). None of them is read back in its place.
+    void sig_OthersWhileWaiting(QString serial, QStringList others);
+    // The written device is back and was read: its record and its new connection number.
+    // Its read-back follows at once, without a command.
+    void sig_WrittenDeviceBack(DFU::DeviceInfo info, quint64 connection_number);
+    // The written device did not come back within the limit: it was written, not verified.
+    // Other devices are served again; it is read back for its write if it comes back later.
+    void sig_WrittenDeviceNotBack(QString serial);
     void sig_FwUploading();
     void sig_FwUploadedDiffers();
     void sig_FwUploadedMatches();
@@ -145,19 +163,37 @@ private:
     // Follows the device of a failed write in every listing until it has gone.
     void follow_failed_write(DFU::ScanResult const& listed);
 
+    // The upgrade sequence's reports, told as the worker's signals.
+    class Reports : public UpgradeObserver {
+    public:
+        explicit Reports(SM_A* worker) : worker_(worker) {}
+        void entered(QString const& serial, Phase phase, int wait_ms) override;
+        void progress(QString const& serial, Phase phase, int percent) override;
+        void write_ended(QString const& serial, bool written) override;
+        void others_while_waiting(QString const& serial, QStringList const& others) override;
+        void returned(UpgradeDevice const& device) override;
+        void finished(UpgradeOutcome const& outcome) override;
+
+    private:
+        SM_A* worker_;
+    };
+
     std::unique_ptr<DFU::DeviceLink> owned_link;
     DFU::DeviceLink* link = nullptr;
     // What the worker shares with the commanding thread, the running download's guard
     // and whether its failure still stands among it.
     WorkerControl control;
+    Reports reports{this};
+    // The one upgrade sequence, run in the worker's thread.
+    UpgradeSession session;
+    // How a request to stop treats the write under way.
+    StopRequests stop_requests;
 
     // Only the worker thread touches these.
     DFU::DeviceInfo device_info;
-    QString dfu_file;
-    QString bin_file;
-    QString uploaded_file;
+    // The device the worker read last, as the sequence works it.
+    UpgradeDevice current_device;
     QString current_serial;
-    bool service_build = false;
     // The very first pass of the loop scans without the rescan delay.
     bool first_pass_done = false;
     quint64 last_connection_number = 0;

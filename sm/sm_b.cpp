@@ -8,11 +8,7 @@
 #include <QDebug>
 #include <QSignalTransition>
 
-#include <cstdio>
 #include <utility>
-
-Device::Type SM_B::desired_ID = Device::Invalid;
-QString SM_B::desired_revision;
 
 namespace {
 
@@ -36,11 +32,9 @@ quint64 connection_of(GuardedTransition::Arguments const& arguments)
 
 } // namespace
 
-SM_B::SM_B(SM_A* worker_, Device::Type desired_id, QString desired_revision_, bool service_build_)
-    : QStateMachine(nullptr), worker(worker_), events(new WorkerEvents(worker_, this)), service_build(service_build_)
+SM_B::SM_B(SM_A* worker_, CarriedIdentity carried_)
+    : QStateMachine(nullptr), worker(worker_), events(new WorkerEvents(worker_, this)), carried(std::move(carried_))
 {
-    desired_ID = desired_id;
-    desired_revision = std::move(desired_revision_);
     device_info = DFU::DeviceInfo();
 
     B1 = make_state(this, "B1: No (DFU-SE) dev. conn.");
@@ -54,14 +48,17 @@ SM_B::SM_B(SM_A* worker_, Device::Type desired_id, QString desired_revision_, bo
     setInitialState(B1);
 
     // B1's transitions are tried in this order: a blank OTP wins over every other
-    // test, a wrong product over the revision tests. Each guard reads the record that its
-    // sig_DevConn carries, and the one taken hands that record on.
-    auto add_guarded = [this](QState* target, bool (SM_B::*guard)(DFU::DeviceInfo const&) const) {
+    // test, a wrong product over the revision tests. Each guard reads the verdict on the
+    // record that its sig_DevConn carries, and the one taken hands that record on.
+    auto add_guarded = [this](QState* target, bool (SM_B::*guard)(Judgement const&) const) {
         auto* transition =
             new GuardedTransition(events, &WorkerEvents::DevConn, [this, guard](GuardedTransition::Arguments const& a) {
-                return (this->*guard)(device_of(a));
+                return (this->*guard)(verdict_on(device_of(a)));
             });
-        transition->on_taken = [this](GuardedTransition::Arguments const& a) { take_device(device_of(a), connection_of(a)); };
+        transition->on_taken = [this](GuardedTransition::Arguments const& a) {
+            verifying_written_device = false;
+            take_device(device_of(a), connection_of(a));
+        };
         transition->setTargetState(target);
         B1->addTransition(transition);
     };
@@ -69,19 +66,30 @@ SM_B::SM_B(SM_A* worker_, Device::Type desired_id, QString desired_revision_, bo
     add_guarded(B8, &SM_B::guard_invalid_product);
     add_guarded(B2, &SM_B::guard_differing_revision);
     add_guarded(B4, &SM_B::guard_same_revision);
+    // The written device back: whatever it now runs, its read-back decides.
+    auto* back = new GuardedTransition(events, &WorkerEvents::WrittenDeviceBack,
+                                       [](GuardedTransition::Arguments const&) { return true; });
+    back->on_taken = [this](GuardedTransition::Arguments const& a) {
+        verifying_written_device = true;
+        take_device(device_of(a), connection_of(a));
+    };
+    back->setTargetState(B4);
+    B1->addTransition(back);
 
     B2->addTransition(this, &SM_B::sig_DoDownload, B3);
     B2->addTransition(events, &WorkerEvents::NoDevConn, B1);
     B3->addTransition(events, &WorkerEvents::NoDevConn, B1);
     B4->addTransition(events, &WorkerEvents::FwUploadedMatches, B6);
     B4->addTransition(events, &WorkerEvents::FwUploadedDiffers, B7);
+    // The device went before it could be read back: nothing was compared.
+    B4->addTransition(events, &WorkerEvents::NoDevConn, B1);
     B6->addTransition(events, &WorkerEvents::NoDevConn, B1);
     B7->addTransition(this, &SM_B::sig_DoDownload, B3);
     B7->addTransition(events, &WorkerEvents::NoDevConn, B1);
     B8->addTransition(events, &WorkerEvents::NoDevConn, B1);
     // The product build never writes to a device with a blank OTP area, whatever the
     // install button's state (the A key toggles it).
-    if (service_build)
+    if (carried.service_build)
         B9->addTransition(this, &SM_B::sig_DoDownload, B3);
     B9->addTransition(events, &WorkerEvents::NoDevConn, B1);
 
@@ -93,37 +101,35 @@ void SM_B::do_download()
     emit sig_DoDownload();
 }
 
-bool SM_B::device_has_valid_type(DFU::DeviceInfo const& device) const
+Judgement SM_B::verdict_on(DFU::DeviceInfo const& device) const
 {
-    std::printf("device_has_valid_type(%i): valid %i, device_type: %i\n", int(desired_ID), int(device.valid),
-                int(device.type));
-    std::fflush(stdout);
-    return is_desired_product(device, desired_ID);
+    return judge_device(device, carried);
 }
 
-bool SM_B::guard_otp_blank(DFU::DeviceInfo const& device) const
+bool SM_B::guard_otp_blank(Judgement const& verdict) const
 {
-    return device.OTP_info.blank;
+    return verdict.reason == VerdictReason::blank_identity;
 }
 
-bool SM_B::guard_invalid_product(DFU::DeviceInfo const& device) const
+bool SM_B::guard_invalid_product(Judgement const& verdict) const
 {
-    return device.valid && !device_has_valid_type(device);
+    return verdict.verdict == DeviceVerdict::refused;
 }
 
-bool SM_B::guard_differing_revision(DFU::DeviceInfo const& device) const
+bool SM_B::guard_differing_revision(Judgement const& verdict) const
 {
-    return device_has_valid_type(device) && device.FW_revision != desired_revision;
+    return verdict.verdict == DeviceVerdict::upgrade;
 }
 
-bool SM_B::guard_same_revision(DFU::DeviceInfo const& device) const
+bool SM_B::guard_same_revision(Judgement const& verdict) const
 {
-    return device_has_valid_type(device) && device.FW_revision == desired_revision;
+    return verdict.verdict == DeviceVerdict::current;
 }
 
 void SM_B::take_device(DFU::DeviceInfo const& info, quint64 connection)
 {
     device_info = info;
+    judgement = judge_device(info, carried);
     device_connection = connection;
     qInfo().nospace() << "Device connected with:\n" << device_info;
     emit sig_DeviceConnected();
@@ -134,6 +140,7 @@ void SM_B::add_connections()
     connect(B1, &QState::entered, this, [this]() {
         emit sig_UpgradeImpossible();
         device_info = DFU::DeviceInfo();
+        judgement = Judgement();
         device_connection = 0;
         emit sig_NoDevice();
     });
@@ -149,7 +156,9 @@ void SM_B::add_connections()
     });
     connect(B4, &QState::entered, this, [this]() {
         emit sig_UploadingVerifying();
-        worker->set_command(SM_A::UploadVerify, device_connection);
+        // The written device that came back is read back within its upgrade, unasked.
+        if (!verifying_written_device)
+            worker->set_command(SM_A::UploadVerify, device_connection);
     });
     connect(B6, &QState::entered, this, [this]() { emit sig_FwMatches(); });
     connect(B7, &QState::entered, this, [this]() {
@@ -158,7 +167,7 @@ void SM_B::add_connections()
     });
     connect(B8, &QState::entered, this, [this]() { emit sig_InvalidProduct(); });
     connect(B9, &QState::entered, this, [this]() {
-        if (service_build)
+        if (carried.service_build)
             emit sig_UpgradePossible();
         else
             emit sig_UpgradeImpossible();

@@ -1,8 +1,8 @@
 // SM_B: the upgrade flow state machine that judges the connected device and commands the worker.
 #pragma once
 
-#include "device/product.h"
 #include "dfu/device_info.h"
+#include "sm/device_verdict.h"
 #include "sm/sm_a.h"
 
 #include <QState>
@@ -15,9 +15,9 @@ class SM_B : public QStateMachine {
     Q_OBJECT
 
 public:
-    // `service_build`: a service build may upgrade a device with a blank OTP area (B9);
-    // the product build only shows it.
-    SM_B(SM_A* worker, Device::Type desired_id, QString desired_revision, bool service_build = false);
+    // `carried`: what devices are judged against; a service build may upgrade a device
+    // with a blank OTP area (B9), the product build only shows it.
+    SM_B(SM_A* worker, CarriedIdentity carried);
 
     void enable_debug_output();
 
@@ -29,12 +29,11 @@ public:
     QState* B7 = nullptr;
     QState* B8 = nullptr;
     QState* B9 = nullptr;
-    // The connected device as reported with the sig_DevConn that took the flow out of B1.
+    // The connected device as reported with the sig_DevConn that took the flow out of B1,
+    // and the verdict on it.
     DFU::DeviceInfo device_info;
+    Judgement judgement;
     SM_A* worker = nullptr;
-
-    static Device::Type desired_ID;
-    static QString desired_revision;
 
 public slots:
     void do_download();
@@ -60,17 +59,21 @@ private:
     // become the flow's.
     void take_device(DFU::DeviceInfo const& info, quint64 connection);
 
-    // B1's guards, each reading the device record of the sig_DevConn being tested.
-    bool guard_otp_blank(DFU::DeviceInfo const& device) const;
-    bool guard_invalid_product(DFU::DeviceInfo const& device) const;
-    bool guard_differing_revision(DFU::DeviceInfo const& device) const;
-    bool guard_same_revision(DFU::DeviceInfo const& device) const;
-    // Writes the guard trace line and tells whether the device is of the desired product.
-    bool device_has_valid_type(DFU::DeviceInfo const& device) const;
+    // B1's guards, each reading the verdict on the device record of the sig_DevConn
+    // being tested; the verdict is the engine's one (judge_device).
+    bool guard_otp_blank(Judgement const& verdict) const;
+    bool guard_invalid_product(Judgement const& verdict) const;
+    bool guard_differing_revision(Judgement const& verdict) const;
+    bool guard_same_revision(Judgement const& verdict) const;
+    // The verdict on `device`: the engine's one rule.
+    Judgement verdict_on(DFU::DeviceInfo const& device) const;
 
     // The worker's reports that drive the transitions, re-emitted in this thread.
     WorkerEvents* events = nullptr;
     // The connection that `device_info` belongs to; commands are given for it only.
     quint64 device_connection = 0;
-    bool service_build = false;
+    CarriedIdentity carried;
+    // B4 was entered for the written device that came back: the worker reads it back
+    // within its upgrade, unasked.
+    bool verifying_written_device = false;
 };

@@ -6,6 +6,7 @@
 WorkerEvents::WorkerEvents(SM_A* worker, QObject* parent) : QObject(parent)
 {
     connect(worker, &SM_A::sig_DevConn, this, &WorkerEvents::DevConn);
+    connect(worker, &SM_A::sig_WrittenDeviceBack, this, &WorkerEvents::WrittenDeviceBack);
     connect(worker, &SM_A::sig_NoDevConn, this, &WorkerEvents::NoDevConn);
     connect(worker, &SM_A::sig_FwDownloading, this, &WorkerEvents::FwDownloading);
     connect(worker, &SM_A::sig_FwUploadedMatches, this, &WorkerEvents::FwUploadedMatches);

@@ -20,6 +20,7 @@ public:
 
 signals:
     void DevConn(DFU::DeviceInfo info, quint64 connection_number);
+    void WrittenDeviceBack(DFU::DeviceInfo info, quint64 connection_number);
     void NoDevConn();
     void FwDownloading();
     void FwUploadedMatches();

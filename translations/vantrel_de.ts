@@ -170,7 +170,7 @@ nennt sein Gerät mit der Seriennummer.</translation>
   0    every device ended verified (upgraded or current); list: devices were listed
   1    usage error
   2    no device: none connected, none with that serial, several without --serial or
-       --all, or none came within --timeout
+       --all, none came within --timeout, or one was gone before its turn (gone)
   3    a device was refused (another product, blank identity, unknown product) or
        cannot be used (no permission, busy, unreadable)
   4    the write failed, or was ended (it fell silent, or a third Ctrl-C)
@@ -193,8 +193,8 @@ Stopping:
        wurden gelistet
   1    Aufruffehler
   2    kein Gerät: keines angeschlossen, keines mit dieser Seriennummer,
-       mehrere ohne --serial oder --all, oder keines kam innerhalb von
-       --timeout
+       mehrere ohne --serial oder --all, keines kam innerhalb von --timeout,
+       oder eines war fort, bevor es an der Reihe war (gone)
   3    ein Gerät wurde abgelehnt (anderes Produkt, leere Kennung, unbekanntes
        Produkt) oder ist nicht verwendbar (keine Berechtigung, belegt, nicht
        lesbar)
@@ -400,6 +400,10 @@ Anhalten:
     <message>
         <source>command</source>
         <translation>Befehl</translation>
+    </message>
+    <message>
+        <source>it was no longer connected when its turn came; nothing was written</source>
+        <translation>es war nicht mehr angeschlossen, als es an der Reihe war; nichts wurde geschrieben</translation>
     </message>
 </context>
 <context>
@@ -770,6 +774,30 @@ Schreiben abbrechen und beenden?</translation>
     <message>
         <source>vantrel-upgrade-tool needs a display for its window. On a service bench without one, use vantrel-upgrade-cli.</source>
         <translation>vantrel-upgrade-tool braucht einen Bildschirm für sein Fenster. Auf einem Servicearbeitsplatz ohne Bildschirm verwenden Sie vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>The written device (serial %1) has not come back to be verified. Reconnect it: disconnect its power cable, then press &quot;Settings&quot; while connecting it again.</source>
+        <translation>Das beschriebene Gerät (Seriennummer %1) ist nicht zur Prüfung zurückgekehrt. Schließen Sie es wieder an: Ziehen Sie das Netzkabel ab und stecken Sie es mit gedrückter „Settings“-Taste wieder ein.</translation>
+    </message>
+    <message>
+        <source>Another device is connected (serial %1): nothing is done to it until the written device is back.</source>
+        <translation>Anderes Gerät angeschlossen (Seriennr. %1): Es bleibt unberührt, bis das beschriebene zurück ist.</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: the firmware it carries has no valid info block.</source>
+        <translation>Das Programm kann nicht arbeiten: Die mitgelieferte Firmware hat keinen gültigen Infoblock.</translation>
+    </message>
+    <message>
+        <source>the firmware was written to the device with serial %1, but it has not been verified: it did not come back before the tool ended.</source>
+        <translation>die Firmware wurde auf das Gerät mit der Seriennummer %1 geschrieben, aber nicht geprüft: Es ist nicht zurückgekehrt, bevor das Programm endete.</translation>
+    </message>
+    <message>
+        <source>Other devices are connected: nothing is done to them until the written device is back.</source>
+        <translation>Andere Geräte sind angeschlossen: Mit ihnen geschieht nichts, bis das beschriebene Gerät zurück ist.</translation>
+    </message>
+    <message>
+        <source>Not verified: the written device (serial %1) has not come back.</source>
+        <translation>Nicht geprüft: Das beschriebene Gerät (Seriennr. %1) ist nicht zurückgekehrt.</translation>
     </message>
 </context>
 </TS>

@@ -168,7 +168,7 @@ dispositivo nombra su dispositivo por su número de serie.</translation>
   0    every device ended verified (upgraded or current); list: devices were listed
   1    usage error
   2    no device: none connected, none with that serial, several without --serial or
-       --all, or none came within --timeout
+       --all, none came within --timeout, or one was gone before its turn (gone)
   3    a device was refused (another product, blank identity, unknown product) or
        cannot be used (no permission, busy, unreadable)
   4    the write failed, or was ended (it fell silent, or a third Ctrl-C)
@@ -191,7 +191,8 @@ Stopping:
        list: se listaron dispositivos
   1    error de uso
   2    ningún dispositivo: ninguno conectado, ninguno con ese número de serie,
-       varios sin --serial ni --all, o ninguno llegó dentro de --timeout
+       varios sin --serial ni --all, ninguno llegó dentro de --timeout, o uno
+       ya no estaba cuando llegó su turno (gone)
   3    un dispositivo fue rechazado (otro producto, identidad vacía, producto
        desconocido) o no se puede usar (sin permiso, ocupado, ilegible)
   4    la escritura falló o se terminó (quedó en silencio, o un tercer Ctrl-C)
@@ -394,6 +395,10 @@ Detener:
     <message>
         <source>command</source>
         <translation>comando</translation>
+    </message>
+    <message>
+        <source>it was no longer connected when its turn came; nothing was written</source>
+        <translation>ya no estaba conectado cuando llegó su turno; no se ha escrito nada</translation>
     </message>
 </context>
 <context>
@@ -764,6 +769,30 @@ Abort the download and quit?</source>
     <message>
         <source>vantrel-upgrade-tool needs a display for its window. On a service bench without one, use vantrel-upgrade-cli.</source>
         <translation>vantrel-upgrade-tool necesita una pantalla para su ventana. En un banco de servicio sin pantalla, use vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>The written device (serial %1) has not come back to be verified. Reconnect it: disconnect its power cable, then press &quot;Settings&quot; while connecting it again.</source>
+        <translation>El dispositivo escrito (número de serie %1) no ha vuelto para la verificación. Vuelva a conectarlo: desconecte la alimentación y vuelva a conectarla manteniendo pulsado «Settings».</translation>
+    </message>
+    <message>
+        <source>Another device is connected (serial %1): nothing is done to it until the written device is back.</source>
+        <translation>Otro dispositivo conectado (n.º de serie %1): no se toca hasta que vuelva el escrito.</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: the firmware it carries has no valid info block.</source>
+        <translation>La herramienta no puede funcionar: el firmware que incluye no tiene un bloque de información válido.</translation>
+    </message>
+    <message>
+        <source>the firmware was written to the device with serial %1, but it has not been verified: it did not come back before the tool ended.</source>
+        <translation>el firmware se ha escrito en el dispositivo con número de serie %1, pero no se ha verificado: no volvió antes de que terminara la herramienta.</translation>
+    </message>
+    <message>
+        <source>Other devices are connected: nothing is done to them until the written device is back.</source>
+        <translation>Hay otros dispositivos conectados: no se les hace nada hasta que vuelva el dispositivo escrito.</translation>
+    </message>
+    <message>
+        <source>Not verified: the written device (serial %1) has not come back.</source>
+        <translation>Sin verificar: el dispositivo escrito (n.º de serie %1) no ha vuelto.</translation>
     </message>
 </context>
 </TS>

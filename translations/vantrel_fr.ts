@@ -171,7 +171,7 @@ son appareil par son numéro de série.</translation>
   0    every device ended verified (upgraded or current); list: devices were listed
   1    usage error
   2    no device: none connected, none with that serial, several without --serial or
-       --all, or none came within --timeout
+       --all, none came within --timeout, or one was gone before its turn (gone)
   3    a device was refused (another product, blank identity, unknown product) or
        cannot be used (no permission, busy, unreadable)
   4    the write failed, or was ended (it fell silent, or a third Ctrl-C)
@@ -194,7 +194,8 @@ Stopping:
        appareils ont été listés
   1    erreur d&apos;utilisation
   2    aucun appareil : aucun branché, aucun avec ce numéro de série, plusieurs
-       sans --serial ni --all, ou aucun n&apos;est venu dans le délai --timeout
+       sans --serial ni --all, aucun n&apos;est venu dans le délai --timeout, ou
+       l&apos;un d&apos;eux était parti avant son tour (gone)
   3    un appareil a été refusé (autre produit, identité vierge, produit
        inconnu) ou est inutilisable (pas de permission, occupé, illisible)
   4    l&apos;écriture a échoué ou a été arrêtée (silence, ou troisième Ctrl-C)
@@ -397,6 +398,10 @@ Arrêt :
     <message>
         <source>command</source>
         <translation>commande</translation>
+    </message>
+    <message>
+        <source>it was no longer connected when its turn came; nothing was written</source>
+        <translation>il n&apos;était plus branché quand son tour est venu ; rien n&apos;a été écrit</translation>
     </message>
 </context>
 <context>
@@ -767,6 +772,30 @@ Interrompre l&apos;écriture et quitter ?</translation>
     <message>
         <source>vantrel-upgrade-tool needs a display for its window. On a service bench without one, use vantrel-upgrade-cli.</source>
         <translation>vantrel-upgrade-tool a besoin d&apos;un écran pour sa fenêtre. Sur un banc de service sans écran, utilisez vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>The written device (serial %1) has not come back to be verified. Reconnect it: disconnect its power cable, then press &quot;Settings&quot; while connecting it again.</source>
+        <translation>L&apos;appareil écrit (numéro de série %1) n&apos;est pas revenu pour la vérification. Rebranchez-le : débranchez son alimentation, puis rebranchez-la en maintenant « Settings » appuyé.</translation>
+    </message>
+    <message>
+        <source>Another device is connected (serial %1): nothing is done to it until the written device is back.</source>
+        <translation>Autre appareil branché (n° de série %1) : il reste intact jusqu&apos;au retour de l&apos;appareil écrit.</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: the firmware it carries has no valid info block.</source>
+        <translation>L&apos;outil ne peut pas fonctionner : le micrologiciel qu&apos;il contient n&apos;a pas de bloc d&apos;informations valide.</translation>
+    </message>
+    <message>
+        <source>the firmware was written to the device with serial %1, but it has not been verified: it did not come back before the tool ended.</source>
+        <translation>le micrologiciel a été écrit sur l&apos;appareil de numéro de série %1, mais n&apos;a pas été vérifié : l&apos;appareil n&apos;est pas revenu avant la fin de l&apos;outil.</translation>
+    </message>
+    <message>
+        <source>Other devices are connected: nothing is done to them until the written device is back.</source>
+        <translation>D&apos;autres appareils sont branchés : rien ne leur est fait tant que l&apos;appareil écrit n&apos;est pas revenu.</translation>
+    </message>
+    <message>
+        <source>Not verified: the written device (serial %1) has not come back.</source>
+        <translation>Non vérifié : l&apos;appareil écrit (n° de série %1) n&apos;est pas revenu.</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,9 @@ readonly STOP_LIMIT_S=30
 # every time comes from the probe's stamps.
 readonly WAIT_POLL_S=0.05
 readonly WINDOW_TITLE="Vantrel Firmware Upgrade Tool"
+# No session bus: neither the tool nor the bare window may autolaunch one (dbus-x11 would,
+# for Qt's accessibility bridge); a bus daemon would outlive the run and skew its figures.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vantrel-bench-bus
 
 progress() { printf 'bench: %s\n' "$*" >&2; }
 

@@ -2,7 +2,7 @@
 # Runs the chosen measurements and prints one figure per line; bench/run.sh starts it on
 # a virtual display of its own with its settings in the environment:
 #   BUILD_DIR, RUNS, IDLE_SECONDS, IDLE_SIMULATOR, REATTACH_MS, WATCH_DEVICES, FIGURES
-#   (space separated: startup detection flow idle compare shutdown hotplug cli).
+#   (space separated: startup detection flow idle compare shutdown hotplug cli parallel).
 set -euo pipefail
 
 LIB_DIR=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +32,7 @@ source "$LIB_DIR/compare.sh"
 source "$LIB_DIR/shutdown.sh"
 source "$LIB_DIR/hotplug.sh"
 source "$LIB_DIR/cli.sh"
+source "$LIB_DIR/parallel.sh"
 
 BENCH_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench.XXXXXX")
 readonly BENCH_TMP
@@ -68,6 +69,7 @@ for name in $FIGURES; do
     shutdown) measure_shutdown ;;
     hotplug) measure_hotplug ;;
     cli) measure_cli ;;
+    parallel) measure_parallel ;;
     *) die "unknown figure $name" ;;
     esac
 done

@@ -18,7 +18,6 @@ private slots:
 void TestCommandLine::parse_arguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("preset");  // simulator::use already true before parsing
     QTest::addColumn<QString>("result"); // printed switches; empty: the program ends in the parser
     QTest::addColumn<QString>("logged");
 
@@ -28,36 +27,30 @@ void TestCommandLine::parse_arguments_data()
     const QString off = "simulator::use=false use_log_window=false";
     const QString sim = "simulator::use=true use_log_window=false";
 
-    QTest::newRow("none") << QStringList() << false << off << none;
-    QTest::newRow("-s") << QStringList{"-s"} << false << sim << s;
-    QTest::newRow("--use-simulator") << QStringList{"--use-simulator"} << false << sim << s;
-    QTest::newRow("-S") << QStringList{"-S"} << false << off
+    QTest::newRow("none") << QStringList() << off << none;
+    QTest::newRow("-s") << QStringList{"-s"} << sim << s;
+    QTest::newRow("--use-simulator") << QStringList{"--use-simulator"} << sim << s;
+    QTest::newRow("-S") << QStringList{"-S"} << off
                         << "Initial value of 'simulator::use'=false, isSet('-s')=false, isSet('-S')=true";
-    QTest::newRow("-s -S") << QStringList{"-s", "-S"} << false << off << both;
-    QTest::newRow("-S -s") << QStringList{"-S", "-s"} << false << off << both;
+    QTest::newRow("-s -S") << QStringList{"-s", "-S"} << off << both;
+    QTest::newRow("-S -s") << QStringList{"-S", "-s"} << off << both;
     QTest::newRow("--no-use-simulator --use-simulator")
-        << QStringList{"--no-use-simulator", "--use-simulator"} << false << off << both;
-    QTest::newRow("-l") << QStringList{"-l"} << false << "simulator::use=false use_log_window=true" << none;
-    QTest::newRow("-sl") << QStringList{"-sl"} << false << "simulator::use=true use_log_window=true" << s;
-    // The line shows the value from before the options are applied.
-    QTest::newRow("-S after a preset") << QStringList{"-S"} << true << off
-                                       << "Initial value of 'simulator::use'=true, isSet('-s')=false, isSet('-S')=true";
-    QTest::newRow("positional arguments ignored") << QStringList{"-s", "firmware.bin"} << false << sim << s;
-    QTest::newRow("unknown option") << QStringList{"-s", "--frobnicate"} << false << QString() << QString();
+        << QStringList{"--no-use-simulator", "--use-simulator"} << off << both;
+    QTest::newRow("-l") << QStringList{"-l"} << "simulator::use=false use_log_window=true" << none;
+    QTest::newRow("-sl") << QStringList{"-sl"} << "simulator::use=true use_log_window=true" << s;
+    QTest::newRow("positional arguments ignored") << QStringList{"-s", "firmware.bin"} << sim << s;
+    QTest::newRow("unknown option") << QStringList{"-s", "--frobnicate"} << QString() << QString();
 }
 
 void TestCommandLine::parse_arguments()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, preset);
     QFETCH(QString, result);
     QFETCH(QString, logged);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_LOGGING_RULES", "*.debug=true");
     environment.insert("QT_MESSAGE_PATTERN", "%{message}");
-    if (preset)
-        environment.insert("PRESET_SIMULATOR_USE", "1");
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(PARSE_ARGUMENTS_CHILD, arguments);

@@ -1,11 +1,10 @@
 // Tests of the wiring between the flow machine and the windows: status texts, the
 // install button, the progress bar, the stop keys and the log window's shortcut.
-#include "app/app_objects.h"
 #include "app/connections.h"
 #include "device/product.h"
 #include "dfu/command.h"
 #include "dfu/device_problem.h"
-#include "files/files.h"
+#include "dfu/dfu_util_link.h"
 #include "gui/install_button.h"
 #include "gui/log_window.h"
 #include "gui/log_window_dialog.h"
@@ -20,11 +19,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -52,13 +54,31 @@ DFU::DeviceInfo device(Device::Type type, QString const& revision)
 
 const QString no_device_status = QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug.");
 
+// What the window's program makes at start-up, made here by each test.
+Settings::Settings settings;
+QPointer<MainWindow> mainWindow;
+QPointer<Presenter> presenter;
+SM_A* sm_A = nullptr;
+SM_B* sm_B = nullptr;
+
+UpgradeImage carried_image()
+{
+    UpgradeImage image;
+    image.image = QStringLiteral("a.bin");
+    image.read_back = QStringLiteral("b.bin");
+    image.identity = {Device::Halkora, desired_revision, false};
+    return image;
+}
+
 } // namespace
 
 class TestConnections : public QObject {
     Q_OBJECT
 
     quint64 connection = 0;
-    const std::map<DFU::CmdID, DFU::Command> saved_commands_ = DFU::commands;
+    // The worker's link: dfu-util by its bare name, rewritten where a test needs a stand-in.
+    std::unique_ptr<DFU::DfuUtilLink> link_;
+    QTemporaryDir work_dir_;
 
     void connect_device(DFU::DeviceInfo const& info)
     {
@@ -72,17 +92,17 @@ class TestConnections : public QObject {
 private slots:
     void init()
     {
-        // The resource bundles register with the working directory's unit.
-        QVERIFY(Files::external_dir.isValid());
+        QVERIFY(work_dir_.isValid());
         settings.gui = Settings::make_GUI(QStringLiteral(":resources/settings_GUI.json"));
         settings.desired_ID = Device::Halkora;
         settings.desired_revision = desired_revision;
         logWindow = new LogWindow(nullptr);
         mainWindow = MainWindow_factory(&settings, nullptr, false);
-        presenter = make_presenter(mainWindow);
-        sm_A = new SM_A(QStringLiteral("a.dfu"), QStringLiteral("a.bin"), QStringLiteral("b.bin"), nullptr);
-        sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision);
-        add_connections(qApp);
+        presenter = make_presenter(mainWindow, settings, 60000);
+        link_ = std::make_unique<DFU::DfuUtilLink>(QString(), work_dir_.path());
+        sm_A = new SM_A(*link_, carried_image(), nullptr);
+        sm_B = new SM_B(sm_A, carried_image().identity);
+        add_connections({qApp, mainWindow, logWindow, presenter, sm_A, sm_B});
         sm_B->start();
         QTRY_VERIFY(sm_B->isRunning());
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
@@ -90,12 +110,12 @@ private slots:
 
     void cleanup()
     {
-        DFU::commands = saved_commands_;
         qInstallMessageHandler(nullptr);
         delete sm_B;
         sm_B = nullptr;
         delete sm_A;
         sm_A = nullptr;
+        link_.reset();
         delete mainWindow.data();
         delete logWindow.data();
     }
@@ -238,7 +258,7 @@ private slots:
     {
         // A worker that lists no device, then pauses far longer than the stop waits: it
         // ends in time only if the stop cuts its pause short.
-        DFU::commands[DFU::list] = {QStringLiteral(HELPER_EXIT_WITH), {QStringLiteral("0")}};
+        link_->commands()[DFU::list] = {QStringLiteral(HELPER_EXIT_WITH), {QStringLiteral("0")}};
         sm_A->rescan_delay_ms = worker_pause_ms;
         sm_A->poll_interval_ms = worker_pause_ms;
         std::atomic<int> a1_entered{0};

@@ -1,7 +1,6 @@
 // Start-up in one process, as the program runs it: the order of its log lines, and the
 // worker started only once the event loop runs, the window is shown and the flow machine runs.
-#include "app/app_objects.h"
-#include "app/startup.h"
+#include "app/window_app.h"
 #include "gui/main_window.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
@@ -31,15 +30,17 @@ struct StartupRecord {
 };
 
 StartupRecord record;
+// The program under test, as main makes it.
+WindowApp* program = nullptr;
 
 void record_message(QtMsgType, QMessageLogContext const&, QString const& text)
 {
     // Runs in whichever thread logs; the worker's start is logged on the GUI thread,
     // where the window and the flow machine may be asked.
     if (text == starting_worker) {
-        record.window_shown_then = mainWindow && mainWindow->isVisible();
-        record.flow_running_then = sm_B && sm_B->isRunning();
-        record.worker_running_then = sm_A && sm_A->isRunning();
+        record.window_shown_then = program->main_window() && program->main_window()->isVisible();
+        record.flow_running_then = program->flow() && program->flow()->isRunning();
+        record.worker_running_then = program->worker() && program->worker()->isRunning();
     }
     QMutexLocker lock(&record.mutex);
     record.lines << text;
@@ -93,13 +94,13 @@ private slots:
     void start_up_in_order()
     {
         qInstallMessageHandler(record_message);
-        GUI_init();
-        QCOMPARE(startup_failure_status, 0);
+        program->GUI_init();
+        QCOMPARE(program->startup_failure_status(), 0);
 
         // Start-up has returned, the event loop has not run: nothing polls yet.
-        QVERIFY(mainWindow && mainWindow->isVisible());
+        QVERIFY(program->main_window() && program->main_window()->isVisible());
         QVERIFY(!recorded_lines().contains(starting_worker));
-        QVERIFY(!sm_A->isRunning());
+        QVERIFY(!program->worker()->isRunning());
         QCOMPARE(listings(), 0);
 
         QTRY_VERIFY_WITH_TIMEOUT(listings() > 0, worker_start_timeout_ms);
@@ -107,7 +108,7 @@ private slots:
         QVERIFY(record.window_shown_then);
         QVERIFY(record.flow_running_then);
         QVERIFY(!record.worker_running_then);
-        QVERIFY(sm_A->isRunning());
+        QVERIFY(program->worker()->isRunning());
 
         const QStringList lines = recorded_lines();
         const int simulator = only_line_starting_with(lines, QStringLiteral("Will use simulator (i.e. option 'use_simulator)."));
@@ -125,7 +126,7 @@ private slots:
     {
         // Shutdown ends the worker also when a check above failed.
         qInstallMessageHandler(nullptr);
-        QCOMPARE(GUI_cleanup(0), 0);
+        QCOMPARE(program->GUI_cleanup(0), 0);
     }
 };
 
@@ -148,6 +149,8 @@ int main(int argc, char** argv)
     static int app_argc = 2;
     static char* app_argv[] = {argv[0], simulator_option, nullptr};
     QApplication app(app_argc, app_argv);
+    WindowApp window_app(app);
+    program = &window_app;
     TestStartup test(state.filePath(QStringLiteral("log")));
     return QTest::qExec(&test, argc, argv);
 }

@@ -249,6 +249,8 @@ bool Soak::ensure_tool(QString* why)
     env.insert(QStringLiteral("TMPDIR"), tmp);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // No session bus to autolaunch (see e2e_lib.sh): a bus daemon would outlive the tool.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + runtime + QStringLiteral("/no-session-bus"));
     tool_log_.setFileName(run_dir_ + QStringLiteral("/tool.log"));
     tool_log_.open(QIODevice::WriteOnly);
     shown_ = ShownState();

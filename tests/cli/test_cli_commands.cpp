@@ -390,6 +390,37 @@ private slots:
         QFile::remove(path(QStringLiteral("state/download-go")));
     }
 
+    // A bench's scene: the written device does not come back, and another one that already
+    // runs the carried firmware is connected in its place. The other is never read back
+    // for the write: the written device is not verified (not-back, 6), and nothing says
+    // that it was upgraded.
+    void swap_after_write_is_not_verified()
+    {
+        configure({"older-revision", "leave=gone"});
+        QProcess tool;
+        start(tool, {"upgrade", "--json", "--timeout", "4"});
+        QTRY_VERIFY_WITH_TIMEOUT(simulator_noted("written " + ours.toUtf8()), run_timeout_ms);
+        // The other device, put in the written one's place without clearing the record.
+        QProcess swap;
+        swap.setProcessEnvironment(environment());
+        swap.start(QStringLiteral(SIMULATOR_DIR "/dfu-util_simulator.sh"),
+                   {"--dfu-util-command", "setup_prepared_config", "carried-revision", "serial=" + second});
+        QVERIFY(swap.waitForFinished(run_timeout_ms));
+        QCOMPARE(swap.exitCode(), 0);
+        QVERIFY(tool.waitForFinished(run_timeout_ms));
+        const QByteArray errors = tool.readAllStandardError();
+        QCOMPARE(tool.exitCode(), 6);
+        QStringList summaries;
+        for (QByteArray const& line : tool.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty())
+                summaries << summary(line, outcome_fields);
+        QCOMPARE(summaries, QStringList{ours + "|M30|3.1.0|null|not-back"});
+        QVERIFY2(!errors.contains("read back and verified"), errors.constData());
+        for (QString const& command : ::device_commands(read(QStringLiteral("record")), image_size_))
+            QVERIFY2(!command.endsWith(second), qPrintable(command));
+        QCOMPARE(left_behind(), QStringList());
+    }
+
     // Start-up can hang (here dfu-util's execution test): a first signal waits for it and
     // says so, a second one ends the program at once, its working directory removed. What
     // the signal handler says is in the user's language.

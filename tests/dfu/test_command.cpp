@@ -1,7 +1,9 @@
 // The command table and the runner: results, log lines and argument lists of real child runs, how children are set up, the write guard.
 #include "dfu/child_output.h"
 #include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/writing_child.h"
+#include "failure_kind_text.h"
 #include "log_capture.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 
 using DFU::CmdID;
 
@@ -94,9 +97,10 @@ QStringList read_lines(QString const& path)
 class TestCommand : public QObject {
     Q_OBJECT
 
-    std::map<CmdID, DFU::Command> saved_commands_;
     QTemporaryDir dir_;
     QString record_file_;
+    // A link of the standard table, started by its bare program name, made afresh for every case.
+    std::unique_ptr<DFU::DfuUtilLink> link_;
 
 private slots:
     void initTestCase()
@@ -106,25 +110,19 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(HELPER_RECORD_ARGS), dir_.filePath(QStringLiteral("dfu-util"))));
         record_file_ = dir_.filePath(QStringLiteral("args.txt"));
         qputenv("VANTREL_RECORD_ARGS_TO", QFile::encodeName(record_file_));
-        saved_commands_ = DFU::commands;
     }
 
     void init()
     {
-        DFU::commands = saved_commands_;
-        DFU::Command::path.clear();
+        link_ = std::make_unique<DFU::DfuUtilLink>(QString(), dir_.path());
         QFile::remove(record_file_);
     }
 
-    void cleanup()
-    {
-        DFU::commands = saved_commands_;
-        DFU::Command::path.clear();
-    }
+    void cleanup() { link_.reset(); }
 
     void display_text_of_a_command()
     {
-        QCOMPARE(QString(DFU::commands.at(DFU::list)), QStringLiteral("dfu-util(-d,0483,-l)"));
+        QCOMPARE(QString(link_->commands().at(DFU::list)), QStringLiteral("dfu-util(-d,0483,-l)"));
     }
 
     // Every row of the table as run with the program directory set: the exact argument
@@ -163,11 +161,12 @@ private slots:
         QFETCH(QStringList, extra);
         QFETCH(QStringList, expected_args);
 
-        DFU::Command::path = dir_.path();
+        link_->program_dir() = dir_.path();
         LogCapture log;
-        const DFU::CommandResult result = DFU::run_command(id, extra);
+        const DFU::CommandResult result = link_->run_command(id, extra);
 
         QCOMPARE(result.exit_code, 0);
+        QVERIFY(result.ok());
         QCOMPARE(read_lines(record_file_), expected_args);
         const QStringList expected_log = id == DFU::list
             ? QStringList()
@@ -181,7 +180,7 @@ private slots:
         const QByteArray saved_path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + saved_path);
         LogCapture log;
-        const DFU::CommandResult result = DFU::run_command(DFU::version, {});
+        const DFU::CommandResult result = link_->run_command(DFU::version, {});
         qputenv("PATH", saved_path);
 
         QCOMPARE(result.exit_code, 0);
@@ -198,26 +197,36 @@ private slots:
         QTest::addColumn<bool>("exit_logged");
         // What the child wrote to standard error; logged on a line of its own after the exit line.
         QTest::addColumn<QString>("errors");
+        // Why the run does not count, for the log of whoever tells it.
+        QTest::addColumn<DFU::FailureKind>("kind");
+        QTest::addColumn<QString>("failure");
 
-        QTest::newRow("exit 0") << HELPER_EXIT_WITH << QStringList{"0", "all well"} << 0 << "all well" << false << "";
+        const auto none = DFU::FailureKind::none;
+        const auto status = DFU::FailureKind::exit_status;
+        QTest::newRow("exit 0") << HELPER_EXIT_WITH << QStringList{"0", "all well"} << 0 << "all well" << false << ""
+                                << none << "";
         QTest::newRow("exit 74") << HELPER_EXIT_WITH << QStringList{"74", "No DFU capable USB device available"}
-                                 << 74 << "No DFU capable USB device available" << true << "";
+                                 << 74 << "No DFU capable USB device available" << true << "" << status
+                                 << "dfu-util exited with status 74";
         QTest::newRow("killed by a signal") << HELPER_KILLED_BY_SIGNAL << QStringList{"half way"} << -1
-                                            << "half way" << true << "";
+                                            << "half way" << true << "" << DFU::FailureKind::crashed
+                                            << "dfu-util did not end by itself";
         QTest::newRow("NUL byte cuts the output") << HELPER_OUTPUT_WITH_NUL << QStringList{"before", "after"}
-                                                  << 0 << "before" << false << "";
+                                                  << 0 << "before" << false << "" << none << "";
         QTest::newRow("NUL byte first") << HELPER_OUTPUT_WITH_NUL << QStringList{"", "after"} << 0 << ""
-                                        << false << "";
+                                        << false << "" << none << "";
         // Standard error is dfu-util's channel for warnings and errors: never part of the
         // output that is parsed, and not of the output that the exit line shows.
         QTest::newRow("standard error kept out")
             << HELPER_BOTH_STREAMS << QStringList{"0", "Found DFU. ", "dfu-util: Cannot open DFU device. "}
             << 0 << "Found DFU. Found DFU. Found DFU. " << false
-            << "dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. ";
+            << "dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. "
+            << none << "";
         QTest::newRow("standard error kept out of the exit line")
             << HELPER_BOTH_STREAMS << QStringList{"74", "Found DFU. ", "dfu-util: Cannot open DFU device. "}
             << 74 << "Found DFU. Found DFU. Found DFU. " << true
-            << "dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. ";
+            << "dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. dfu-util: Cannot open DFU device. "
+            << status << "dfu-util exited with status 74";
     }
 
     void results_and_log()
@@ -228,14 +237,19 @@ private slots:
         QFETCH(QString, output);
         QFETCH(bool, exit_logged);
         QFETCH(QString, errors);
+        QFETCH(DFU::FailureKind, kind);
+        QFETCH(QString, failure);
 
-        DFU::commands[DFU::upload_OTP] = {program, args};
+        link_->commands()[DFU::upload_OTP] = {program, args};
         LogCapture log;
-        const DFU::CommandResult result = DFU::run_command(DFU::upload_OTP, {});
+        const DFU::CommandResult result = link_->run_command(DFU::upload_OTP, {});
 
         QCOMPARE(result.exit_code, exit_code);
         QCOMPARE(result.output, output);
         QCOMPARE(result.errors, errors);
+        QCOMPARE(result.failure.kind(), kind);
+        QCOMPARE(result.failure.text(), failure);
+        QCOMPARE(result.ok(), kind == DFU::FailureKind::none);
         QStringList expected_log{start_line(program, args)};
         if (exit_logged)
             expected_log << exit_line(exit_code, program, args, output);
@@ -254,9 +268,10 @@ private slots:
             "printf 'Erase 5%%\\rErase 100%%\\n' ; printf 'oops\\n' >&2 ; i=0 ; "
             "while [ ! -e \"$1\" ] && [ $i -lt 100 ] ; do sleep 0.05 ; i=$((i+1)) ; done ; "
             "if [ -e \"$1\" ] ; then printf 'Download 50%%\\rDone' ; else printf 'late' ; fi");
-        DFU::commands[DFU::version] = {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral("sh")}};
+        link_->commands()[DFU::version] = {QStringLiteral("/bin/sh"),
+                                           {QStringLiteral("-c"), script, QStringLiteral("sh")}};
         QStringList lines;
-        const DFU::CommandResult result = DFU::run_command(DFU::version, {seen}, [&](QString const& line) {
+        const DFU::CommandResult result = link_->run_command(DFU::version, {seen}, [&](QString const& line) {
             lines << line;
             QFile mark(seen);
             mark.open(QIODevice::WriteOnly);
@@ -269,27 +284,28 @@ private slots:
     }
 
     // A child that floods both streams: the runner keeps the start of standard output
-    // (and counts the run as failed when there was more), the end of standard error
-    // (where dfu-util's complaint comes), logs neither whole, and holds little memory.
+    // (and counts the run as failed when there was more, keeping what the child itself
+    // said), the end of standard error (where dfu-util's complaint comes), logs neither
+    // whole, and holds little memory.
     void flooding_child_data()
     {
         QTest::addColumn<int>("child_exit");
-        QTest::addColumn<int>("exit_code");
+        QTest::addColumn<DFU::FailureKind>("kind");
         QTest::addColumn<bool>("with_line_handler");
-        QTest::newRow("exits 0: failed by its output")
-            << 0 << int(DFU::exit_code_output_overflow) << false;
-        QTest::newRow("exits 74, lines followed") << 74 << 74 << true;
+        QTest::newRow("exits 0: failed by its output") << 0 << DFU::FailureKind::output_overflow << false;
+        QTest::newRow("exits 74, lines followed") << 74 << DFU::FailureKind::exit_status << true;
     }
 
     void flooding_child()
     {
         QFETCH(int, child_exit);
-        QFETCH(int, exit_code);
+        QFETCH(DFU::FailureKind, kind);
         QFETCH(bool, with_line_handler);
         constexpr int flood_mib = 48;
         constexpr qint64 memory_growth_bound_kib = 20 * 1024;
 
-        DFU::commands[DFU::upload_OTP] = {HELPER_FLOOD, {QString::number(flood_mib), QString::number(child_exit)}};
+        link_->commands()[DFU::upload_OTP] = {HELPER_FLOOD,
+                                              {QString::number(flood_mib), QString::number(child_exit)}};
         const bool peak_reset = reset_peak_memory();
         const qint64 rss_before = status_kib("VmRSS");
         int lines_seen = 0;
@@ -298,16 +314,17 @@ private slots:
         DFU::CommandResult result;
         {
             LogCapture log;
-            result = with_line_handler ? DFU::run_command(DFU::upload_OTP, {}, [&](QString const& line) {
+            result = with_line_handler ? link_->run_command(DFU::upload_OTP, {}, [&](QString const& line) {
                 ++lines_seen;
                 last_line = line;
             })
-                                       : DFU::run_command(DFU::upload_OTP, {});
+                                       : link_->run_command(DFU::upload_OTP, {});
             lines = log.lines();
         }
         const qint64 peak = status_kib("VmHWM");
 
-        QCOMPARE(result.exit_code, exit_code);
+        QCOMPARE(result.exit_code, child_exit);
+        QCOMPARE(result.failure.kind(), kind);
         QCOMPARE(result.output.size(), DFU::max_standard_output_bytes);
         QVERIFY(result.output.startsWith(QLatin1String("flooding line of a noisy child\n")));
         QCOMPARE(result.errors.size(), DFU::max_standard_error_bytes);
@@ -335,11 +352,12 @@ private slots:
     // they are; the splitter does not go back over what it has looked at.
     void endless_line()
     {
-        DFU::commands[DFU::upload_FW] = {HELPER_ENDLESS_LINE, {QStringLiteral("8")}};
+        link_->commands()[DFU::upload_FW] = {HELPER_ENDLESS_LINE, {QStringLiteral("8")}};
         QStringList lines;
         const DFU::CommandResult result =
-            DFU::run_command(DFU::upload_FW, {}, [&](QString const& line) { lines << line; });
-        QCOMPARE(result.exit_code, int(DFU::exit_code_output_overflow));
+            link_->run_command(DFU::upload_FW, {}, [&](QString const& line) { lines << line; });
+        QCOMPARE(result.exit_code, 0);
+        QCOMPARE(result.failure.kind(), DFU::FailureKind::output_overflow);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].size(), DFU::max_line_bytes);
         QVERIFY(lines[0].startsWith(QLatin1String("Upload\t[====")));
@@ -363,8 +381,8 @@ private slots:
     {
         QFETCH(CmdID, id);
         QFETCH(bool, writes_device);
-        DFU::commands[id] = {QStringLiteral(HELPER_CHILD_STATE), {}};
-        const DFU::CommandResult result = DFU::run_command(id, {});
+        link_->commands()[id] = {QStringLiteral(HELPER_CHILD_STATE), {}};
+        const DFU::CommandResult result = link_->run_command(id, {});
         QCOMPARE(result.exit_code, 0);
 
         QMap<QString, QString> state;
@@ -422,13 +440,14 @@ private slots:
         QFETCH(bool, end_requested);
         QFETCH(bool, ended);
         QFETCH(QString, logged);
-        DFU::commands[id] = {program, args};
+        link_->commands()[id] = {program, args};
         DFU::WriteGuard guard(guard_limit_ms);
         if (end_requested)
             guard.request_end();
         LogCapture log;
-        const DFU::CommandResult result = DFU::run_command(id, {}, DFU::OutputLineHandler(), &guard);
-        QCOMPARE(result.ended_by_tool, ended);
+        const DFU::CommandResult result = link_->run_command(id, {}, DFU::OutputLineHandler(), &guard);
+        QCOMPARE(result.ended_by_tool(), ended);
+        QCOMPARE(result.failure.kind(), ended ? DFU::FailureKind::ended_by_tool : DFU::FailureKind::none);
         QCOMPARE(result.exit_code, ended ? -1 : 0);
         if (!logged.isEmpty())
             QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join('\n')));
@@ -476,11 +495,14 @@ private slots:
     {
         QFETCH(QString, program);
 
-        DFU::commands[DFU::version] = {program, {"-V"}};
+        link_->commands()[DFU::version] = {program, {"-V"}};
         LogCapture log;
-        const DFU::CommandResult result = DFU::run_command(DFU::version, {});
+        const DFU::CommandResult result = link_->run_command(DFU::version, {});
 
-        QCOMPARE(result.exit_code, DFU::exit_code_not_started);
+        QCOMPARE(result.exit_code, -1);
+        QCOMPARE(result.failure.kind(), DFU::FailureKind::not_started);
+        QVERIFY2(result.failure.text().startsWith(program + QStringLiteral(" could not be started: ")),
+                 qPrintable(result.failure.text()));
         QCOMPARE(result.output, QString());
         const QStringList lines = log.lines();
         QCOMPARE(lines.size(), 2);

@@ -47,28 +47,31 @@ private slots:
 
     void hanging_listing_is_ended()
     {
-        DFU::DfuUtilLink link;
+        DFU::DfuUtilLink link(QString(), dir_.path());
         const QString started = dir_.filePath(QStringLiteral("list-started"));
         link.commands()[DFU::list] = {QStringLiteral(HELPER_SLEEPER), {hang_seconds, started}};
         DFU::CommandResult result;
         QVERIFY(cancel_while_running(link, DFU::list, started, link, &result));
-        // The sleeper exits 0 when left alone; -1 says it was ended.
+        // The sleeper exits 0 when left alone.
+        QVERIFY(result.ended_by_tool());
         QCOMPARE(result.exit_code, -1);
         QCOMPARE(result.output, QString());
     }
 
     void upload_started_after_the_cancel_is_ended()
     {
-        DFU::DfuUtilLink link;
+        DFU::DfuUtilLink link(QString(), dir_.path());
         link.cancel_reads();
         link.commands()[DFU::upload_FW] = {QStringLiteral(HELPER_SLEEPER), {hang_seconds}};
-        QCOMPARE(link.run_command(DFU::upload_FW, {}).exit_code, -1);
+        const DFU::CommandResult result = link.run_command(DFU::upload_FW, {});
+        QVERIFY(result.ended_by_tool());
+        QCOMPARE(result.exit_code, -1);
     }
 
     // A read-back ended at shutdown says nothing about the device: neither match nor difference.
     void read_back_ended_at_shutdown_is_cancelled()
     {
-        DFU::DfuUtilLink link;
+        DFU::DfuUtilLink link(QString(), dir_.path());
         const QString started = dir_.filePath(QStringLiteral("read-back-started"));
         link.commands()[DFU::upload_FW] = {QStringLiteral(HELPER_SLEEPER), {hang_seconds, started}};
         const QString image = dir_.filePath(QStringLiteral("image.bin"));
@@ -90,12 +93,13 @@ private slots:
 
     void download_is_waited_for()
     {
-        DFU::DfuUtilLink link;
+        DFU::DfuUtilLink link(QString(), dir_.path());
         const QString started = dir_.filePath(QStringLiteral("download-started"));
         link.commands()[DFU::download_FW] = {QStringLiteral(HELPER_SLEEPER), {short_run_seconds, started}};
         LogCapture log;
         DFU::CommandResult result;
         QVERIFY(cancel_while_running(link, DFU::download_FW, started, link, &result));
+        QVERIFY(result.ok());
         QCOMPARE(result.exit_code, 0);
         QCOMPARE(log.lines_starting_with(QStringLiteral("Exit with")), QStringList());
     }
@@ -103,12 +107,13 @@ private slots:
     // Two workers, two links: one stopping ends nothing of the other.
     void another_links_reads_go_on()
     {
-        DFU::DfuUtilLink link;
-        DFU::DfuUtilLink other;
+        DFU::DfuUtilLink link(QString(), dir_.path());
+        DFU::DfuUtilLink other(QString(), dir_.path());
         const QString started = dir_.filePath(QStringLiteral("other-started"));
         link.commands()[DFU::list] = {QStringLiteral(HELPER_SLEEPER), {short_run_seconds, started}};
         DFU::CommandResult result;
         QVERIFY(cancel_while_running(link, DFU::list, started, other, &result));
+        QVERIFY(result.ok());
         QCOMPARE(result.exit_code, 0);
         link.commands()[DFU::list] = {QStringLiteral(HELPER_EXIT_WITH), {QStringLiteral("0")}};
         QCOMPARE(link.run_command(DFU::list, {}).exit_code, 0);

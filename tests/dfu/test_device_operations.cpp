@@ -4,6 +4,7 @@
 #include "dfu/dfu_util_link.h"
 #include "dfu/operations.h"
 #include "dfu/scan.h"
+#include "failure_kind_text.h"
 #include "files/files.h"
 #include "log_capture.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -64,19 +67,36 @@ bool write_file(QString const& path, QByteArray const& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QString work(QString const& name)
-{
-    return Files::path_of(name);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(DFU::Verification)
+
+namespace DFU {
+
+char* toString(Verification verification)
+{
+    switch (verification) {
+    case Verification::matches: return qstrdup("matches");
+    case Verification::differs: return qstrdup("differs");
+    case Verification::read_failed: return qstrdup("read_failed");
+    case Verification::cancelled: return qstrdup("cancelled");
+    }
+    return qstrdup("?");
+}
+
+} // namespace DFU
 
 class TestDeviceOperations : public QObject {
     Q_OBJECT
 
     QTemporaryDir control_;
+    // The link's working directory: what it reads goes here.
+    QTemporaryDir work_;
+    // The stand-in's link, made afresh for every case.
+    std::unique_ptr<DFU::DfuUtilLink> link_;
+
+    QString work(QString const& name) const { return work_.filePath(name); }
 
     void answer(QString const& kind, Answer const& a, QByteArray const& stdout_text = QByteArray())
     {
@@ -94,7 +114,7 @@ class TestDeviceOperations : public QObject {
             return {};
         QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (auto& line : lines)
-            line.replace(Files::external_dir.path(), QStringLiteral("W"));
+            line.replace(work_.path(), QStringLiteral("W"));
         return lines;
     }
 
@@ -102,17 +122,19 @@ private slots:
     void initTestCase()
     {
         QVERIFY(control_.isValid());
-        QVERIFY(Files::external_dir.isValid());
+        QVERIFY(work_.isValid());
         qputenv("VANTREL_STANDIN_CONTROL", QFile::encodeName(control_.path()));
-        DFU::Command::path = QStringLiteral(VANTREL_STANDIN_DIR);
     }
 
     void init()
     {
-        for (QDir dir : {QDir(control_.path()), QDir(Files::external_dir.path())})
+        for (QDir dir : {QDir(control_.path()), QDir(work_.path())})
             for (auto const& name : dir.entryList(QDir::Files))
                 QVERIFY(dir.remove(name));
+        link_ = std::make_unique<DFU::DfuUtilLink>(QStringLiteral(VANTREL_STANDIN_DIR), work_.path());
     }
+
+    void cleanup() { link_.reset(); }
 
     void command_lines_data()
     {
@@ -140,30 +162,36 @@ private slots:
         DFU::DeviceItem item{QStringLiteral("3276365A3235")};
         DFU::DeviceInfo info;
         switch (operation) {
-        case 0: DFU::make_scan(); break;
-        case 1: DFU::read_device_info(&item, &info); break;
-        case 2: DFU::download_FW_to_device(work(Files::desired_FW_fileName_bin), item.serial); break;
+        case 0: link_->scan(); break;
+        case 1: link_->read_identity(item, &info, false); break;
+        case 2: link_->download(work(Files::desired_FW_fileName_bin), item.serial, {}, nullptr); break;
         case 3:
-            DFU::upload_and_compare_FW_bin(work(Files::desired_FW_fileName_bin),
-                                           work(Files::uploaded_FW_fileName_bin), item.serial);
+            link_->read_back_and_compare(work(Files::desired_FW_fileName_bin), work(Files::uploaded_FW_fileName_bin),
+                                         item.serial, {});
             break;
         }
         QCOMPARE(calls(), expected);
     }
 
+    // The run's status comes back as dfu-util gave it; a failure says it was the write.
     void download_returns_exit_code_data()
     {
         QTest::addColumn<int>("exit_code");
-        QTest::newRow("written") << 0;
-        QTest::newRow("device reset before its last status") << 74;
-        QTest::newRow("protocol error") << 76;
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("written") << 0 << QString();
+        QTest::newRow("device reset before its last status") << 74
+                                                             << "writing the firmware: dfu-util exited with status 74";
+        QTest::newRow("protocol error") << 76 << "writing the firmware: dfu-util exited with status 76";
     }
 
     void download_returns_exit_code()
     {
         QFETCH(int, exit_code);
+        QFETCH(QString, failure);
         answer(QStringLiteral("download"), no_file(exit_code));
-        QCOMPARE(DFU::download_FW_to_device(work(Files::desired_FW_fileName_bin), QString()), exit_code);
+        const DFU::WriteResult result = link_->download(work(Files::desired_FW_fileName_bin), QString(), {}, nullptr);
+        QCOMPARE(result.run.exit_code, exit_code);
+        QCOMPARE(result.run.failure.text(), failure);
     }
 
     // A download wrote the image when dfu-util exited 0, or said it had before it failed
@@ -173,27 +201,31 @@ private slots:
     {
         QTest::addColumn<QString>("printed"); // a fixture of real dfu-util output, or none
         QTest::addColumn<int>("exit_code");
-        QTest::addColumn<bool>("ended_by_tool");
+        // How the runner tells a run that did not end by itself with 0.
+        QTest::addColumn<DFU::FailureKind>("kind");
         QTest::addColumn<bool>("written");
-        QTest::newRow("written and left") << "download-leave.stdout" << 0 << false << true;
-        QTest::newRow("device reset before its last status") << "download-leave-vanish.stdout" << 74 << false << true;
-        QTest::newRow("write error") << "download-write-error.stdout" << 74 << false << false;
-        QTest::newRow("ended by the tool mid-write") << "download-write-error.stdout" << -1 << true << false;
-        QTest::newRow("ended by the tool at the leave request") << "download-leave-vanish.stdout" << -1 << true
+        const auto none = DFU::FailureKind::none;
+        const auto status = DFU::FailureKind::exit_status;
+        const auto ended = DFU::FailureKind::ended_by_tool;
+        QTest::newRow("written and left") << "download-leave.stdout" << 0 << none << true;
+        QTest::newRow("device reset before its last status") << "download-leave-vanish.stdout" << 74 << status << true;
+        QTest::newRow("write error") << "download-write-error.stdout" << 74 << status << false;
+        QTest::newRow("ended by the tool mid-write") << "download-write-error.stdout" << -1 << ended << false;
+        QTest::newRow("ended by the tool at the leave request") << "download-leave-vanish.stdout" << -1 << ended
                                                                 << true;
-        QTest::newRow("exit 0, nothing said") << "" << 0 << false << true;
-        QTest::newRow("could not start") << "" << int(DFU::exit_code_not_started) << false << false;
-        QTest::newRow("killed, nothing said") << "" << -1 << false << false;
+        QTest::newRow("exit 0, nothing said") << "" << 0 << none << true;
+        QTest::newRow("could not start") << "" << -1 << DFU::FailureKind::not_started << false;
+        QTest::newRow("killed, nothing said") << "" << -1 << DFU::FailureKind::crashed << false;
     }
 
     void image_written()
     {
         QFETCH(QString, printed);
         QFETCH(int, exit_code);
-        QFETCH(bool, ended_by_tool);
+        QFETCH(DFU::FailureKind, kind);
         QFETCH(bool, written);
         DFU::CommandResult run(exit_code, printed.isEmpty() ? QString() : QString::fromUtf8(fixture(printed)));
-        run.ended_by_tool = ended_by_tool;
+        run.failure = kind == DFU::FailureKind::none ? DFU::Failure() : DFU::Failure(kind, QStringLiteral("as run"));
         QCOMPARE(DFU::image_written(run), written);
     }
 
@@ -201,8 +233,8 @@ private slots:
     void write_result_of_a_run()
     {
         answer(QStringLiteral("download"), no_file(74), fixture(QStringLiteral("download-leave-vanish.stdout")));
-        const DFU::WriteResult result = DFU::default_link().download(work(Files::desired_FW_fileName_bin), QString(),
-                                                                     DFU::ProgressHandler(), nullptr);
+        const DFU::WriteResult result =
+            link_->download(work(Files::desired_FW_fileName_bin), QString(), DFU::ProgressHandler(), nullptr);
         QCOMPARE(result.run.exit_code, 74);
         QVERIFY(result.written);
     }
@@ -226,7 +258,7 @@ private slots:
         QFETCH(int, error);
         QFETCH(QStringList, serials);
         answer(QStringLiteral("list"), no_file(exit_code), listing);
-        const DFU::ScanResult scan = DFU::make_scan();
+        const DFU::ScanResult scan = link_->scan();
         QCOMPARE(scan.error, error);
         QStringList found;
         for (auto const& item : scan.devices)
@@ -245,8 +277,14 @@ private slots:
         QTest::addColumn<QString>("FW_revision");
         QTest::addColumn<bool>("FW_valid");
         QTest::addColumn<bool>("blank");
-        // What read_device_info appends to dfu-util's output.
+        // What read_identity appends to dfu-util's output.
         QTest::addColumn<QString>("appended");
+        // Why the read does not count, with the part of it that failed.
+        QTest::addColumn<DFU::FailureKind>("kind");
+        QTest::addColumn<QString>("failure");
+        const auto fine = DFU::FailureKind::none;
+        const auto status = DFU::FailureKind::exit_status;
+        const auto missing = DFU::FailureKind::missing_data;
 
         const Answer halk_otp = writes(otp_dump(halkora));
         const Answer blank_otp = writes(Device::write_OTP_dump());
@@ -261,46 +299,61 @@ private slots:
         const QString between = QStringLiteral("\nwhereas FW contains\n");
 
         // The record starts as {valid false, FW_revision "before", type 3}.
+        const QString otp_failed = QStringLiteral("reading the OTP area: dfu-util exited with status 74");
+        const QString otp_missing = QStringLiteral("reading the OTP area: fewer than 512 bytes delivered");
+        const QString fw_failed = QStringLiteral("reading the firmware info block: dfu-util exited with status 74");
+        const QString fw_missing = QStringLiteral("reading the firmware info block: fewer than 2048 bytes delivered");
+
+        // The record starts as {valid false, FW_revision "before", type 3}.
         QTest::newRow("OTP read fails") << writes(otp_dump(halkora), 74) << writes(halk_fw) << false << 74 << false
-                                        << 3 << QStringLiteral("before") << false << false << QString();
+                                        << 3 << QStringLiteral("before") << false << false << QString() << status
+                                        << otp_failed;
         QTest::newRow("same product") << halk_otp << writes(halk_fw) << false << 0 << true << 140
-                                      << QStringLiteral("3.1.0") << true << false << QString();
+                                      << QStringLiteral("3.1.0") << true << false << QString() << fine << QString();
+        // Firmware of another product is read well: the verdict is not the read's.
         QTest::newRow("other product") << halk_otp << korv_fw << false << 0 << true << 140 << QStringLiteral("before")
-                                       << false << false << mismatch + halk + between + korv_text;
+                                       << false << false << mismatch + halk + between + korv_text << fine
+                                       << QString();
         QTest::newRow("same type, other extension bytes")
             << halk_otp << writes(flash_start(halkora_other_ext, QStringLiteral("M30"), QStringLiteral("3.1.0")))
             << false << 0 << true << 140 << QStringLiteral("before") << false << false
             << mismatch + halk + between
                    + QStringLiteral("FW info:\n  Type: ProductInfo: HALK (140) [8c 01 ff ff]\n  Name: M30\n"
-                                    "  Rev.: 3.1.0\n  Details:");
+                                    "  Rev.: 3.1.0\n  Details:")
+            << fine << QString();
         // A flash that cannot be read is a failed read of the device, not an empty revision.
         const QString unreadable = QStringLiteral("Reading the firmware info block failed.");
         QTest::newRow("FW info read fails") << halk_otp << writes(halk_fw, 74) << false << 74 << true << 140
-                                            << QStringLiteral("before") << false << false << unreadable;
+                                            << QStringLiteral("before") << false << false << unreadable << status
+                                            << fw_failed;
+        // dfu-util said 0 and delivered nothing: its status stays what it said.
         QTest::newRow("FW info run exits 0 without file")
-            << halk_otp << no_file() << false << int(DFU::exit_code_missing_data) << true << 140
-            << QStringLiteral("before") << false << false << unreadable;
+            << halk_otp << no_file() << false << 0 << true << 140 << QStringLiteral("before") << false << false
+            << unreadable << missing << fw_missing;
         QTest::newRow("FW info file cut short inside the block")
-            << halk_otp << writes(halk_fw.left(0x200 + 60)) << false << int(DFU::exit_code_missing_data) << true << 140
-            << QStringLiteral("before") << false << false << unreadable;
+            << halk_otp << writes(halk_fw.left(0x200 + 60)) << false << 0 << true << 140 << QStringLiteral("before")
+            << false << false << unreadable << missing << fw_missing;
         // An OTP area not delivered whole is a failed read: its missing bytes would read as blank.
         const QString otp_short = QStringLiteral("Reading the OTP area failed: fewer than 512 bytes delivered.");
         QTest::newRow("OTP run exits 0 without file")
-            << no_file() << writes(halk_fw) << false << int(DFU::exit_code_missing_data) << false << 3
-            << QStringLiteral("before") << false << false << otp_short;
+            << no_file() << writes(halk_fw) << false << 0 << false << 3 << QStringLiteral("before") << false << false
+            << otp_short << missing << otp_missing;
         QTest::newRow("OTP read cut short")
-            << writes(otp_dump(halkora).left(100)) << writes(halk_fw) << false << int(DFU::exit_code_missing_data)
-            << false << 3 << QStringLiteral("before") << false << false << otp_short;
+            << writes(otp_dump(halkora).left(100)) << writes(halk_fw) << false << 0 << false << 3
+            << QStringLiteral("before") << false << false << otp_short << missing << otp_missing;
         QTest::newRow("blank OTP, firmware of a product") << blank_otp << korv_fw << false << 0 << true << 0
                                                           << QStringLiteral("before") << false << true
-                                                          << mismatch + none + between + korv_text;
+                                                          << mismatch + none + between + korv_text << fine
+                                                          << QString();
         QTest::newRow("blank OTP, FW info read fails") << blank_otp << no_file(74) << false << 74 << true << 0
-                                                       << QStringLiteral("before") << false << true << unreadable;
+                                                       << QStringLiteral("before") << false << true << unreadable
+                                                       << status << fw_failed;
         QTest::newRow("blank OTP, service build") << blank_otp << korv_fw << true << 0 << true << 0
-                                                  << QStringLiteral("1.0.0") << true << true << QString();
+                                                  << QStringLiteral("1.0.0") << true << true << QString() << fine
+                                                  << QString();
         QTest::newRow("service build, other product")
             << halk_otp << korv_fw << true << 0 << true << 140 << QStringLiteral("before") << false << false
-            << mismatch + halk + between + korv_text;
+            << mismatch + halk + between + korv_text << fine << QString();
     }
 
     void read_device_info()
@@ -315,6 +368,8 @@ private slots:
         QFETCH(bool, FW_valid);
         QFETCH(bool, blank);
         QFETCH(QString, appended);
+        QFETCH(DFU::FailureKind, kind);
+        QFETCH(QString, failure);
 
         const QByteArray printed = fixture(QStringLiteral("upload-otp.stdout"));
         answer(QStringLiteral("otp"), otp, printed);
@@ -325,9 +380,11 @@ private slots:
         info.FW_revision = QStringLiteral("before");
         info.type = Device::Korvath;
         LogCapture log;
-        const DFU::CommandResult result = DFU::read_device_info(&item, &info, service);
+        const DFU::CommandResult result = link_->read_identity(item, &info, service);
 
         QCOMPARE(result.exit_code, exit_code);
+        QCOMPARE(result.failure.kind(), kind);
+        QCOMPARE(result.failure.text(), failure);
         QCOMPARE(result.output, QString::fromUtf8(printed) + appended);
         QCOMPARE(info.valid, valid);
         QCOMPARE(int(info.type), type);
@@ -356,8 +413,11 @@ private slots:
         QTest::addColumn<bool>("image_exists");
         QTest::addColumn<QByteArray>("image");
         QTest::addColumn<Answer>("read_back");
-        QTest::addColumn<bool>("equal");
+        QTest::addColumn<DFU::Verification>("verification");
         QTest::addColumn<int>("runs");
+        const auto matches = DFU::Verification::matches;
+        const auto differs = DFU::Verification::differs;
+        const auto read_failed = DFU::Verification::read_failed;
 
         const QByteArray image = Device::write_firmware_image(
             Device::write_FW_Info_block(halkora, QStringLiteral("M30"), QStringLiteral("3.2.0"), {}), 1000);
@@ -366,15 +426,17 @@ private slots:
         QByteArray first_differs = image;
         first_differs[0] = char(image[0] ^ 0x80);
 
-        QTest::newRow("missing image") << false << QByteArray() << writes(image) << false << 0;
-        QTest::newRow("empty image") << true << QByteArray() << writes(QByteArray()) << false << 0;
-        QTest::newRow("same bytes") << true << image << writes(image) << true << 1;
-        QTest::newRow("one byte shorter") << true << image << writes(image.left(999)) << false << 1;
-        QTest::newRow("one byte longer") << true << image << writes(image + '\xff') << false << 1;
-        QTest::newRow("last byte different") << true << image << writes(last_differs) << false << 1;
-        QTest::newRow("first byte different") << true << image << writes(first_differs) << false << 1;
-        QTest::newRow("exit 0 without file") << true << image << no_file() << false << 1;
-        QTest::newRow("failed run leaves a good file") << true << image << writes(image, 74) << false << 1;
+        // Without an image to measure, nothing is read.
+        QTest::newRow("missing image") << false << QByteArray() << writes(image) << read_failed << 0;
+        QTest::newRow("empty image") << true << QByteArray() << writes(QByteArray()) << read_failed << 0;
+        QTest::newRow("same bytes") << true << image << writes(image) << matches << 1;
+        QTest::newRow("one byte shorter") << true << image << writes(image.left(999)) << differs << 1;
+        QTest::newRow("one byte longer") << true << image << writes(image + '\xff') << differs << 1;
+        QTest::newRow("last byte different") << true << image << writes(last_differs) << differs << 1;
+        QTest::newRow("first byte different") << true << image << writes(first_differs) << differs << 1;
+        QTest::newRow("exit 0 without file") << true << image << no_file() << differs << 1;
+        // A failed read says nothing about the flash, whatever it left behind.
+        QTest::newRow("failed run leaves a good file") << true << image << writes(image, 74) << read_failed << 1;
     }
 
     void upload_and_compare()
@@ -382,13 +444,14 @@ private slots:
         QFETCH(bool, image_exists);
         QFETCH(QByteArray, image);
         QFETCH(Answer, read_back);
-        QFETCH(bool, equal);
+        QFETCH(DFU::Verification, verification);
         QFETCH(int, runs);
         const QString desired = work(Files::desired_FW_fileName_bin);
         if (image_exists)
             QVERIFY(write_file(desired, image));
         answer(QStringLiteral("fw"), read_back);
-        QCOMPARE(DFU::upload_and_compare_FW_bin(desired, work(Files::uploaded_FW_fileName_bin), QString()), equal);
+        QCOMPARE(link_->read_back_and_compare(desired, work(Files::uploaded_FW_fileName_bin), QString(), {}),
+                 verification);
         QCOMPARE(calls().size(), runs);
     }
 
@@ -468,7 +531,8 @@ private slots:
         LogCapture log;
         QCOMPARE(DFU::size_of_binary_file(big), -1);
         QVERIFY(!DFU::compare_FW_bin_files(big, big));
-        QVERIFY(!DFU::upload_and_compare_FW_bin(big, work(Files::uploaded_FW_fileName_bin), QString()));
+        QCOMPARE(link_->read_back_and_compare(big, work(Files::uploaded_FW_fileName_bin), QString(), {}),
+                 DFU::Verification::read_failed);
         QCOMPARE(calls().size(), 0);
     }
 
@@ -498,19 +562,59 @@ private slots:
 
         DFU::DeviceItem item{QStringLiteral("3276365A3235")};
         DFU::DeviceInfo info;
-        QCOMPARE(DFU::read_device_info(&item, &info).exit_code, fresh ? 0 : int(DFU::exit_code_missing_data));
+        const DFU::CommandResult read = link_->read_identity(item, &info, false);
+        QCOMPARE(read.failure.kind(), fresh ? DFU::FailureKind::none : DFU::FailureKind::missing_data);
         QCOMPARE(info.OTP_info.valid, fresh);
         QCOMPARE(int(info.type), fresh ? 140 : 0);
         QCOMPARE(info.FW_info.valid, fresh);
         QCOMPARE(info.FW_revision, fresh ? QStringLiteral("3.2.0") : QString());
-        QCOMPARE(DFU::upload_and_compare_FW_bin(work(Files::desired_FW_fileName_bin),
-                                                work(Files::uploaded_FW_fileName_bin), item.serial),
+        QCOMPARE(link_->read_back_and_compare(work(Files::desired_FW_fileName_bin),
+                                              work(Files::uploaded_FW_fileName_bin), item.serial, {})
+                     == DFU::Verification::matches,
                  fresh);
         // A missing OTP area ends the device read before the firmware info block is read.
         QCOMPARE(calls().size(), fresh ? 3 : 2);
     }
 
-    void desired_FW_Info_is_read_once()
+    // The carried image's info block, read from the unpacked file or straight from the
+    // program's resources; an image without one reads as the invalid block.
+    void read_carried_FW_Info_data()
+    {
+        QTest::addColumn<QString>("path"); // "W/": in the working directory
+        QTest::addColumn<QByteArray>("bytes"); // written to `path` first, when not empty
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("revision");
+        const QByteArray image = Device::write_firmware_image(
+            Device::write_FW_Info_block(halkora, QStringLiteral("M30"), QStringLiteral("3.2.1"), {}), 4096);
+        QTest::newRow("file") << "W/firmware.bin" << image << true << "3.2.1";
+        QTest::newRow("resource") << ":resources/firmware.bin" << QByteArray() << true << VANTREL_FW_REVISION;
+        QTest::newRow("erased image") << "W/firmware.bin" << QByteArray(4096, char(0xFF)) << false << "";
+        QTest::newRow("missing file") << "W/firmware.bin" << QByteArray() << false << "";
+        QTest::newRow("missing resource") << ":resources/no-such-firmware.bin" << QByteArray() << false << "";
+    }
+
+    void read_carried_FW_Info()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QFETCH(QString, revision);
+        path.replace(QStringLiteral("W/"), work_.path() + QLatin1Char('/'));
+        if (!bytes.isEmpty())
+            QVERIFY(write_file(path, bytes));
+
+        LogCapture log;
+        const Device::FW_Info info = DFU::read_carried_FW_Info(path);
+        QCOMPARE(info.valid, valid);
+        QCOMPARE(info.revision, revision);
+        if (valid)
+            QVERIFY(info.product == Device::make_ProductInfo(halkora));
+        QCOMPARE(log.lines_starting_with(QStringLiteral("Reading desired FW_Info from ")),
+                 QStringList{QStringLiteral("Reading desired FW_Info from  \"%1\"").arg(path)});
+    }
+
+    // Nothing is kept between reads: a file changed since is read as it is now.
+    void carried_FW_Info_is_read_afresh()
     {
         const QString path = work(Files::desired_FW_fileName_bin);
         auto image = [](QString const& revision) {
@@ -518,22 +622,9 @@ private slots:
                 Device::write_FW_Info_block(halkora, QStringLiteral("M30"), revision, {}), 4096);
         };
         QVERIFY(write_file(path, image(QStringLiteral("3.2.0"))));
-
-        LogCapture log;
-        Device::FW_Info const& first = DFU::desired_FW_Info();
-        QVERIFY(first.valid);
-        QCOMPARE(first.revision, QStringLiteral("3.2.0"));
-
+        QCOMPARE(DFU::read_carried_FW_Info(path).revision, QStringLiteral("3.2.0"));
         QVERIFY(write_file(path, image(QStringLiteral("9.9.9"))));
-        Device::FW_Info const& second = DFU::desired_FW_Info();
-        QCOMPARE(&second, &first);
-        QCOMPARE(second.revision, QStringLiteral("3.2.0"));
-
-        const QStringList reads = log.lines_starting_with(QStringLiteral("Reading desired FW_Info from "));
-        QCOMPARE(reads.size(), 1);
-        QVERIFY(reads.first().endsWith(QLatin1Char('"') + path + QLatin1Char('"')));
-        // The reader itself reads afresh every time.
-        QCOMPARE(DFU::read_FW_Info_from_desired_FW().revision, QStringLiteral("9.9.9"));
+        QCOMPARE(DFU::read_carried_FW_Info(path).revision, QStringLiteral("9.9.9"));
     }
 };
 

@@ -1,10 +1,14 @@
 // A device that dfu-util sees but cannot use: its standard error diagnosed, and the scan that reports it.
 #include "dfu/command.h"
 #include "dfu/device_problem.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/scan.h"
 #include "log_capture.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -21,18 +25,22 @@ const QString stranger_access_line =
 class TestDeviceProblem : public QObject {
     Q_OBJECT
 
-    std::map<DFU::CmdID, DFU::Command> saved_commands_;
+    QTemporaryDir work_;
+    // A link that has scanned nothing yet, for every case: what a scan logs depends on
+    // what the link's scans before it logged.
+    std::unique_ptr<DFU::DfuUtilLink> link_;
 
     // The listing prints `errors` on standard error and nothing else.
     void list_prints_errors(QString const& errors)
     {
-        DFU::commands[DFU::list] = {QStringLiteral("/bin/sh"),
-                                    {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\" >&2"), errors}};
+        link_->commands()[DFU::list] = {QStringLiteral("/bin/sh"),
+                                        {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$0\" >&2"), errors}};
     }
 
 private slots:
-    void initTestCase() { saved_commands_ = DFU::commands; }
-    void cleanup() { DFU::commands = saved_commands_; }
+    void initTestCase() { QVERIFY(work_.isValid()); }
+    void init() { link_ = std::make_unique<DFU::DfuUtilLink>(QString(), work_.path()); }
+    void cleanup() { link_.reset(); }
 
     void diagnose_data()
     {
@@ -75,17 +83,17 @@ private slots:
     {
         LogCapture log;
         list_prints_errors(access_line);
-        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::no_access);
-        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::no_access);
+        QCOMPARE(link_->scan().problem, DFU::DeviceProblem::no_access);
+        QCOMPARE(link_->scan().problem, DFU::DeviceProblem::no_access);
         QStringList lines = log.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QLatin1String("permission")), qPrintable(lines[0]));
         QVERIFY(lines[0].contains(QLatin1String("70-vantrel-dfu.rules")));
 
         list_prints_errors(busy_line);
-        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::busy);
+        QCOMPARE(link_->scan().problem, DFU::DeviceProblem::busy);
         list_prints_errors(QString());
-        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::none);
+        QCOMPARE(link_->scan().problem, DFU::DeviceProblem::none);
         lines = log.lines();
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[1].contains(QLatin1String("another program")), qPrintable(lines[1]));
@@ -97,15 +105,15 @@ private slots:
     {
         LogCapture log;
         list_prints_errors(stranger_access_line);
-        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::none);
-        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::none);
+        QCOMPARE(link_->scan().problem, DFU::DeviceProblem::none);
+        QCOMPARE(link_->scan().problem, DFU::DeviceProblem::none);
         const QList<LogCapture::Entry> entries = log.entries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].type, QtDebugMsg);
         QVERIFY2(entries[0].text.contains(QLatin1String("1209:70b1")), qPrintable(entries[0].text));
         QVERIFY(!entries[0].text.contains(QLatin1String("70-vantrel-dfu.rules")));
         list_prints_errors(QString());
-        QCOMPARE(DFU::make_scan().problem, DFU::DeviceProblem::none);
+        QCOMPARE(link_->scan().problem, DFU::DeviceProblem::none);
     }
 };
 

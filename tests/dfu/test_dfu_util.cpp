@@ -2,8 +2,10 @@
 // execution test that checks it runs and answers as expected.
 #include "dfu/command.h"
 #include "dfu/dfu_util.h"
+#include "dfu/dfu_util_link.h"
 #include "files/files.h"
 #include "files/support_misc.h"
+#include "files/working_directory.h"
 #include "log_capture.h"
 
 #include <QProcess>
@@ -28,38 +30,68 @@ QString escaped(QString text)
 class TestDfuUtil : public QObject {
     Q_OBJECT
 
+    Files::WorkingDirectory working_directory_;
+
 private slots:
     void initTestCase()
     {
-        QVERIFY(Files::external_dir.isValid());
-        QVERIFY(Files::extract_resources({Files::dfu_util, Files::libusb}, true));
-        QVERIFY(support_misc::mark_file_executable(DFU::dfu_util::full_path()));
+        QVERIFY(working_directory_.isValid());
+        QVERIFY(Files::extract_resources(working_directory_, {Files::dfu_util, Files::libusb}, true));
+        QVERIFY(support_misc::mark_file_executable(DFU::dfu_util::full_path(working_directory_.path())));
     }
 
     void names_of_the_executable()
     {
         QCOMPARE(DFU::dfu_util::basename(), QStringLiteral("dfu-util"));
-        QCOMPARE(DFU::dfu_util::full_path(), Files::external_dir.path() + QStringLiteral("/dfu-util"));
+        QCOMPARE(DFU::dfu_util::full_path(working_directory_.path()),
+                 working_directory_.path() + QStringLiteral("/dfu-util"));
+        QCOMPARE(DFU::dfu_util::full_path(QStringLiteral("/some/folder")), QStringLiteral("/some/folder/dfu-util"));
     }
 
+    // The link of the product: the carried program started from the working directory.
     void carried_program_passes_from_the_working_directory()
     {
-        DFU::Command::path = Files::external_dir.path();
+        DFU::DfuUtilLink link(working_directory_.path(), working_directory_.path());
         LogCapture log;
-        const bool passed = DFU::dfu_util::execution_test();
-        DFU::Command::path.clear();
+        const bool passed = link.execution_test();
 
         QVERIFY(passed);
         QCOMPARE(log.lines(),
-                 (QStringList{QStringLiteral("Start  \"%1\" (\"-V\")").arg(DFU::dfu_util::full_path()),
+                 (QStringList{QStringLiteral("Start  \"%1\" (\"-V\")")
+                                  .arg(DFU::dfu_util::full_path(working_directory_.path())),
                               verdict_line(QStringLiteral("ok"), QStringLiteral("as expected"))}));
+    }
+
+    // A program that answers -V with other words, or fails, does not pass.
+    void other_program_fails_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("other words") << HELPER_EXIT_WITH << QStringList{"0", "dfu-util 0.9"}
+                                     << verdict_line("ok", "dfu-util 0.9");
+        QTest::newRow("expected words, failed")
+            << HELPER_EXIT_WITH << QStringList{"1", DFU::dfu_util::expected_output_of_execution_test}
+            << verdict_line("bad", "as expected");
+    }
+
+    void other_program_fails()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(QString, logged);
+        DFU::DfuUtilLink link(QString(), working_directory_.path());
+        link.commands()[DFU::version] = {program, args};
+        LogCapture log;
+        QVERIFY(!link.execution_test());
+        QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join('\n')));
     }
 
     // The extracted program must load the library extracted beside it, not one of the system.
     void library_resolves_beside_the_program()
     {
         QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {DFU::dfu_util::full_path()});
+        ldd.start(QStringLiteral("ldd"), {DFU::dfu_util::full_path(working_directory_.path())});
         QVERIFY(ldd.waitForFinished(-1));
         QCOMPARE(ldd.exitCode(), 0);
         const QString listing = QString::fromLocal8Bit(ldd.readAllStandardOutput());
@@ -67,7 +99,7 @@ private slots:
                                       QRegularExpression::MultilineOption);
         const QRegularExpressionMatch match = line.match(listing);
         QVERIFY2(match.hasMatch(), qPrintable(listing));
-        QCOMPARE(match.captured(1), Files::path_of(QStringLiteral("libusb-1.0.so.0")));
+        QCOMPARE(match.captured(1), working_directory_.path_of(QStringLiteral("libusb-1.0.so.0")));
     }
 
     void verdict_data()

@@ -34,6 +34,9 @@ e2e_setup() {
     # The tool's single-instance lock lives here: a run of its own never meets another
     # run's tool, nor one the developer has open.
     export XDG_RUNTIME_DIR="$RUN_DIR/runtime"
+    # No session bus: the runs must not autolaunch one (dbus-x11 would, for Qt's
+    # accessibility bridge), which would outlive the tool and hold up the emulator's harness.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$RUN_DIR/no-session-bus"
     mkdir -p "$VANTREL_SIMULATOR_STATE_DIR" "$TMPDIR"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     LOG="$RUN_DIR/stderr.log"

@@ -81,6 +81,46 @@ read-back-differs)
     grep -qE "Read-back differs from the image: first difference at offset 0x[0-9a-f]+ \([0-9]+\), 1 differing bytes" "$LOG" \
         || fail "the read-back's difference is not located"
     ;;
+swap-after-write | swap-after-write-ended)
+    # A bench's scene: the written device does not come back, and another one that already
+    # runs the carried firmware is connected in its place. Only the written device is ever
+    # verified for its write: the other is named and left alone, nothing says "Done", and
+    # the written device is still awaited. Back, it is verified; or the tool ends saying
+    # that it was written but not verified.
+    simulator_config older-revision leave=gone
+    start_tool -s
+    wait_for_line "$LOG" "$B2"
+    wait_for_line "$LOG" "$ENABLED"
+    click_install_button
+    wait_for_line "$LOG" "SM_A: /sig_WaitingForWrittenDevice"
+    simulator_config carried-revision serial=ABCDEF012345
+    wait_for_line "$LOG" "SM_A: The written device 3276365D3133 has not come back; listed instead: ABCDEF012345"
+    # Several listings of the other device, none of which may lead to a verification.
+    sleep "$WATCH_S"
+    expect_no_line "$LOG" "$B4"
+    expect_no_line "$LOG" "$B6"
+    expect_no_line "$LOG" "SM_B: /sig_FwMatches"
+    # Nothing is offered to the other device.
+    last_enabled=$(grep -nF "$ENABLED" "$LOG" | tail -n 1 | cut -d: -f1)
+    ((last_enabled < $(line_no "$LOG" "SM_A: /sig_WaitingForWrittenDevice"))) || fail "the upgrade was offered again"
+    screenshot "e2e-$SCENARIO-other-device"
+    if [[ "$SCENARIO" == swap-after-write-ended ]]; then
+        kill -TERM "$TOOL_PID"
+        status=0
+        wait "$TOOL_PID" || status=$?
+        TOOL_PID=""
+        ((status == 0)) || fail "the tool ended with status $status"
+        grep -qF "the firmware was written to the device with serial 3276365D3133, but it has not been verified" \
+            "$LOG" || fail "the end does not say that the written device was not verified"
+        expect_no_line "$LOG" "$B6"
+        echo "PASS: $SCENARIO"
+        exit 0
+    fi
+    simulator_config carried-revision
+    wait_for_line "$LOG" "SM_A: /sig_WrittenDeviceBack"
+    wait_for_line "$LOG" "$B6"
+    after "$LOG" "SM_A: /sig_WrittenDeviceBack" "$B4"
+    ;;
 no-access | busy)
     # A device that is there but cannot be opened: the status line says so, and it
     # goes away by itself once the device can be used.

@@ -1,10 +1,10 @@
 // The DfuSe bootloader's behaviour, request by request.
 #include "dfuse_device.h"
 
+#include "device_timing.h"
 #include "usb_descriptors.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace Emulator {
 
@@ -42,8 +42,8 @@ SetupPacket parse_setup_packet(QByteArray const& b)
     return s;
 }
 
-DfuseDevice::DfuseDevice(UsbIdentity identity, StateFolder state)
-    : identity_(std::move(identity)), state_(std::move(state))
+DfuseDevice::DfuseDevice(UsbIdentity identity, StateFolder state, std::function<DeviceClock::time_point()> clock)
+    : clock_(std::move(clock)), identity_(std::move(identity)), state_(std::move(state))
 {
     load_memories();
 }
@@ -68,6 +68,8 @@ void DfuseDevice::power_on()
     dfu_status_ = status_ok;
     address_pointer_ = flash_base;
     leaving_ = false;
+    busy_until_ = {};
+    answers_late_ = false;
 }
 
 void DfuseDevice::power_off()
@@ -139,9 +141,9 @@ QByteArray& DfuseDevice::memory()
     return memories_[size_t(alt_)];
 }
 
-void DfuseDevice::log(QString const& line) const
+void DfuseDevice::log(QString const& line, int busy_ms) const
 {
-    state_.append_log(line);
+    state_.append_log(line, busy_ms);
 }
 
 ControlResult DfuseDevice::control(SetupPacket const& setup, QByteArray const& out_data)
@@ -255,42 +257,83 @@ ControlResult DfuseDevice::download(SetupPacket const& setup, QByteArray const& 
     return {ControlResult::done, {}};
 }
 
-void DfuseDevice::wait_while_busy() const
+namespace {
+
+DeviceTiming timing_of(StateFolder const& state)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (now < busy_until_)
-        std::this_thread::sleep_for(busy_until_ - now);
+    DeviceTiming timing;
+    device_timing_by_name(state.timing(), &timing);
+    return timing;
+}
+
+void put_poll_timeout(QByteArray& answer, int ms)
+{
+    // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again.
+    answer[1] = char(ms & 0xFF);
+    answer[2] = char((ms >> 8) & 0xFF);
+    answer[3] = char((ms >> 16) & 0xFF);
+}
+
+} // namespace
+
+bool DfuseDevice::pending_erases_or_writes() const
+{
+    return !pending_is_command_ || std::uint8_t(pending_data_[0]) == dfuse_erase;
+}
+
+int DfuseDevice::pending_busy_ms(Faults const& faults) const
+{
+    const bool erases = pending_is_command_ && std::uint8_t(pending_data_[0]) == dfuse_erase;
+    // Erasing and writing take a slow part's time; commands that only set the address
+    // pointer are quick on every part.
+    const int slow_ms = pending_erases_or_writes() ? faults.slow_ms : 0;
+    // A part slow to write takes its time over each flash block.
+    if (!pending_is_command_ && alt_ == flash_alt && faults.slow_write_ms > 0)
+        return std::max(slow_ms, faults.slow_write_ms);
+    const DeviceTiming timing = timing_of(state_);
+    if (!timing.modelled)
+        return std::max(slow_ms, state_.busy_ms());
+    int ms = timing.command_ms();
+    std::uint32_t start = 0, length = 0;
+    if (!pending_is_command_)
+        ms = timing.program_ms(pending_data_.size());
+    else if (erases && pending_data_.size() == 1)
+        ms = timing.mass_erase_ms();
+    else if (erases && pending_data_.size() == 5 && region().sector_of(le32(pending_data_, 1), &start, &length))
+        ms = timing.erase_ms(length);
+    return std::max(slow_ms, ms);
 }
 
 ControlResult DfuseDevice::get_status()
 {
     QByteArray answer(6, '\0');
+    ControlResult result;
     if (dfu_state_ == dfu_dnload_sync) {
-        // Erasing and writing take the slow device's time; commands that only set the
-        // address pointer are quick on every part.
-        const bool takes_time = !pending_is_command_ || std::uint8_t(pending_data_[0]) == dfuse_erase;
-        const int slow_ms = takes_time ? state_.faults().slow_ms : 0;
-        const bool writes_flash = !pending_is_command_ && alt_ == flash_alt;
-        run_pending_download();
+        // The erase, write or command starts now; the host is told how long it takes.
+        const Faults faults = state_.faults();
+        const int busy_ms = std::min(pending_busy_ms(faults), max_poll_timeout_ms);
+        answers_late_ = faults.slow_ms > 0 && pending_erases_or_writes();
+        run_pending_download(busy_ms);
         dfu_state_ = dfu_dnbusy;
-        // bwPollTimeout, 24 bits little-endian: how long the host waits before asking again.
-        // A part slow to write asks for its time over each flash block; otherwise each
-        // erase and write takes the state folder's busy time. A slow device (which also
-        // answers no sooner) asks for at least its own time.
-        const int slow_write_ms = state_.faults().slow_write_ms;
-        const int busy_ms = writes_flash && slow_write_ms > 0 ? slow_write_ms : state_.busy_ms();
-        const int poll_ms = std::max(slow_ms, busy_ms);
-        answer[1] = char(poll_ms & 0xFF);
-        answer[2] = char((poll_ms >> 8) & 0xFF);
-        answer[3] = char((poll_ms >> 16) & 0xFF);
-        busy_until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(slow_ms);
+        put_poll_timeout(answer, busy_ms);
+        busy_until_ = clock_() + std::chrono::milliseconds(busy_ms);
     } else if (dfu_state_ == dfu_dnbusy) {
         if (held()) {
-            answer[1] = char(hold_poll_timeout_ms);
+            put_poll_timeout(answer, hold_poll_timeout_ms);
             answer[4] = char(dfu_state_);
             return {ControlResult::done, answer};
         }
-        wait_while_busy();
+        const DeviceClock::time_point now = clock_();
+        if (now < busy_until_ && !answers_late_) {
+            // Asked too soon: still busy, for the time the operation still needs.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(busy_until_ - now);
+            put_poll_timeout(answer, std::max(1, int(left.count())));
+            answer[4] = char(dfu_state_);
+            return {ControlResult::done, answer};
+        }
+        // A slow part answers once it is done.
+        if (answers_late_)
+            result.ready_at = busy_until_;
         if (pending_result_ == status_ok) {
             dfu_state_ = dfu_dnload_idle;
         } else {
@@ -318,7 +361,8 @@ ControlResult DfuseDevice::get_status()
     }
     answer[0] = char(dfu_status_);
     answer[4] = char(dfu_state_);
-    return {ControlResult::done, answer};
+    result.data = answer;
+    return result;
 }
 
 bool DfuseDevice::held()
@@ -346,18 +390,18 @@ bool DfuseDevice::held()
     return false;
 }
 
-void DfuseDevice::run_pending_download()
+void DfuseDevice::run_pending_download(int busy_ms)
 {
     if (pending_is_command_) {
-        pending_result_ = run_command(pending_data_);
+        pending_result_ = run_command(pending_data_, busy_ms);
         return;
     }
     const std::uint32_t address =
         address_pointer_ + std::uint32_t(pending_block_ - dfuse_first_data_block) * identity_.transfer_size;
-    pending_result_ = write_block(address, pending_data_);
+    pending_result_ = write_block(address, pending_data_, busy_ms);
 }
 
-DfuStatus DfuseDevice::run_command(QByteArray const& command)
+DfuStatus DfuseDevice::run_command(QByteArray const& command, int busy_ms)
 {
     const std::uint8_t code = std::uint8_t(command[0]);
     if (code == dfuse_set_address && command.size() == 5) {
@@ -368,9 +412,9 @@ DfuStatus DfuseDevice::run_command(QByteArray const& command)
         return status_ok;
     }
     if (code == dfuse_erase && command.size() == 5)
-        return erase_sector(le32(command, 1));
+        return erase_sector(le32(command, 1), busy_ms);
     if (code == dfuse_erase && command.size() == 1) {
-        mass_erase();
+        mass_erase(busy_ms);
         return status_ok;
     }
     if (code == dfuse_read_unprotect && command.size() == 1) {
@@ -380,7 +424,7 @@ DfuStatus DfuseDevice::run_command(QByteArray const& command)
     return err_target;
 }
 
-DfuStatus DfuseDevice::erase_sector(std::uint32_t address)
+DfuStatus DfuseDevice::erase_sector(std::uint32_t address, int busy_ms)
 {
     std::uint32_t start = 0, length = 0;
     if (!region().erasable || !region().sector_of(address, &start, &length))
@@ -388,27 +432,27 @@ DfuStatus DfuseDevice::erase_sector(std::uint32_t address)
     const std::uint32_t offset = start - region().base;
     memory().replace(int(offset), int(length), QByteArray(int(length), char(region().fill)));
     state_.store_memory_range(region(), offset, memory().mid(int(offset), int(length)));
-    log(QStringLiteral("erase %1 %2").arg(hex32(start)).arg(length));
+    log(QStringLiteral("erase %1 %2").arg(hex32(start)).arg(length), busy_ms);
     return status_ok;
 }
 
-void DfuseDevice::mass_erase()
+void DfuseDevice::mass_erase(int busy_ms)
 {
     const int flash = flash_alt;
     MemoryRegion const& r = identity_.alts[size_t(flash)].region;
     memories_[size_t(flash)] = QByteArray(int(r.size()), char(r.fill));
     state_.store_memory(r, memories_[size_t(flash)]);
-    log(QStringLiteral("mass-erase"));
+    log(QStringLiteral("mass-erase"), busy_ms);
 }
 
-DfuStatus DfuseDevice::write_block(std::uint32_t address, QByteArray const& data)
+DfuStatus DfuseDevice::write_block(std::uint32_t address, QByteArray const& data, int busy_ms)
 {
     if (!region().writable || !region().contains(address, std::uint64_t(data.size())))
         return err_address;
     const Faults faults = state_.faults();
     if (alt_ == flash_alt && faults.write_error_block >= 0
         && address == flash_base + std::uint32_t(faults.write_error_block) * identity_.transfer_size) {
-        log(QStringLiteral("write-error %1 %2").arg(hex32(address)).arg(data.size()));
+        log(QStringLiteral("write-error %1 %2").arg(hex32(address)).arg(data.size()), busy_ms);
         return err_write;
     }
     const int offset = int(address - region().base);
@@ -421,7 +465,7 @@ DfuStatus DfuseDevice::write_block(std::uint32_t address, QByteArray const& data
         programmed_as_asked = programmed_as_asked && result == wanted;
     }
     state_.store_memory_range(region(), std::uint32_t(offset), mem.mid(offset, data.size()));
-    log(QStringLiteral("write %1 %2").arg(hex32(address)).arg(data.size()));
+    log(QStringLiteral("write %1 %2").arg(hex32(address)).arg(data.size()), busy_ms);
     return programmed_as_asked ? status_ok : err_prog;
 }
 
@@ -444,11 +488,12 @@ ControlResult DfuseDevice::upload(SetupPacket const& setup)
         log(QStringLiteral("read-error %1").arg(hex32(std::uint32_t(address))));
         return stall();
     }
-    if (faults.slow_ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(faults.slow_ms));
     const int offset = int(address - region().base);
     QByteArray data = memory().mid(offset, setup.length);
-    log(QStringLiteral("read %1 %2").arg(hex32(std::uint32_t(address))).arg(data.size()));
+    // The block leaves the device once it is read and on the bus (or as late as a slow part's).
+    const DeviceTiming timing = timing_of(state_);
+    const int read_ms = std::max(faults.slow_ms, timing.modelled ? timing.read_ms(data.size()) : 0);
+    log(QStringLiteral("read %1 %2").arg(hex32(std::uint32_t(address))).arg(data.size()), read_ms);
     // The read path, not the memory, flips the byte: flash keeps what was written.
     const int corrupt = faults.corrupt_read_at - offset;
     if (alt_ == flash_alt && faults.corrupt_read_at >= 0 && corrupt >= 0 && corrupt < data.size()) {
@@ -457,7 +502,9 @@ ControlResult DfuseDevice::upload(SetupPacket const& setup)
     }
     // A short block ends the upload.
     dfu_state_ = data.size() < setup.length ? dfu_idle : dfu_upload_idle;
-    return {ControlResult::done, data};
+    ControlResult result{ControlResult::done, data};
+    result.ready_at = clock_() + std::chrono::milliseconds(read_ms);
+    return result;
 }
 
 } // namespace Emulator

@@ -5,6 +5,11 @@
 // unprotect, which this device refuses), block reads and writes, and leave (the device
 // then disconnects). Memories live in the state folder; faults are read from it: a
 // write error, vanishing, a refused OTP read, a corrupted read path, slowness.
+//
+// Device time is spent as a real part spends it, never by blocking the caller: an erase
+// or a write answers the status request with dnBUSY and a poll timeout covering the time
+// it still needs, and is done once that time has passed on the clock; a read's data (and
+// a slow part's late status answer) carry the moment they may leave the device.
 #pragma once
 
 #include "dfu_protocol.h"
@@ -30,11 +35,15 @@ struct SetupPacket {
 
 SetupPacket parse_setup_packet(QByteArray const& eight_bytes);
 
+using DeviceClock = std::chrono::steady_clock;
+
 struct ControlResult {
     enum Outcome { done, stalled, gone };
     Outcome outcome = done;
     // The data stage of a device-to-host request.
     QByteArray data;
+    // The answer leaves the device no sooner than this; the default: at once.
+    DeviceClock::time_point ready_at{};
 };
 
 // While a download is held, the device asks the host to ask again this often.
@@ -42,7 +51,9 @@ constexpr int hold_poll_timeout_ms = 50;
 
 class DfuseDevice {
 public:
-    DfuseDevice(UsbIdentity identity, StateFolder state);
+    // `clock` tells the time the device's operations take; tests may hand in their own.
+    DfuseDevice(UsbIdentity identity, StateFolder state,
+                std::function<DeviceClock::time_point()> clock = DeviceClock::now);
 
     UsbIdentity const& identity() const { return identity_; }
     StateFolder const& state_folder() const { return state_; }
@@ -77,21 +88,24 @@ private:
     ControlResult get_status();
     ControlResult stall();
     ControlResult vanish(QString const& why);
-    void run_pending_download();
-    // A slow device answers no status request before its erase or write is done.
-    void wait_while_busy() const;
+    // The pending download erases or writes (rather than only setting the address pointer).
+    bool pending_erases_or_writes() const;
+    // How long the pending erase, write or command keeps the device busy.
+    int pending_busy_ms(Faults const& faults) const;
+    void run_pending_download(int busy_ms);
     // The pending block is the one the hold-at-block fault stops at, and it is not yet released.
     bool held();
-    DfuStatus run_command(QByteArray const& command);
-    DfuStatus write_block(std::uint32_t address, QByteArray const& data);
-    DfuStatus erase_sector(std::uint32_t address);
-    void mass_erase();
+    DfuStatus run_command(QByteArray const& command, int busy_ms);
+    DfuStatus write_block(std::uint32_t address, QByteArray const& data, int busy_ms);
+    DfuStatus erase_sector(std::uint32_t address, int busy_ms);
+    void mass_erase(int busy_ms);
     void load_memories();
     MemoryRegion const& region() const;
     QByteArray& memory();
-    void log(QString const& line) const;
+    void log(QString const& line, int busy_ms = 0) const;
 
     mutable std::mutex mutex_;
+    std::function<DeviceClock::time_point()> clock_;
     UsbIdentity identity_;
     StateFolder state_;
     std::vector<QByteArray> memories_;
@@ -107,8 +121,10 @@ private:
     std::uint16_t pending_block_ = 0;
     QByteArray pending_data_;
     DfuStatus pending_result_ = status_ok;
-    // When the erase or write that runs now is done (a slow device's).
-    std::chrono::steady_clock::time_point busy_until_;
+    // When the erase, write or command that runs now is done.
+    DeviceClock::time_point busy_until_{};
+    // A slow part answers no status request before that moment, rather than "busy".
+    bool answers_late_ = false;
     bool leaving_ = false;
     bool hold_logged_ = false;
 };

@@ -52,14 +52,14 @@ void send_uevent(UMockdevTestbed* testbed, QString const& sysfs_path, const char
     g_printerr("emulator: the %s event of %s was not sent\n", action, path.constData());
 }
 
-// Where the hub of an event storm sits on the bus.
-constexpr int hub_busnum = 1;
-constexpr int hub_devnum = 9;
-const char hub_sysfs_name[] = "1-3";
+QString usb_root_path(int busnum)
+{
+    return QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb%1").arg(busnum);
+}
 
 QString hub_sysfs_path()
 {
-    return QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb%1/%2").arg(hub_busnum).arg(QLatin1String(hub_sysfs_name));
+    return usb_root_path(hub_busnum) + QLatin1Char('/') + QLatin1String(hub_sysfs_name);
 }
 
 QString dec3(int v)
@@ -132,29 +132,48 @@ QString hub_testbed_description(QString const& sysfs_path)
     return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
 }
 
-EmulatedBus::EmulatedBus(StateFolder state) : state_(std::move(state)), testbed_(umockdev_testbed_new())
+EmulatedBus::EmulatedBus(QString const& folder) : bus_state_(folder), testbed_(umockdev_testbed_new())
 {
-    bootloader_.device = std::make_unique<DfuseDevice>(stm32_dfuse_bootloader(state_.serial()), state_);
-    foreign_.device = std::make_unique<DfuseDevice>(foreign_dfu_device(), StateFolder(QString()));
-    for (Slot* slot : {&bootloader_, &foreign_}) {
-        slot->handler = std::make_unique<UsbdevfsHandler>(slot->device.get());
-        // The device's lock is held here: only hand the news to the main loop.
-        slot->device->set_disconnect_handler([this]() { g_idle_add(on_device_disconnected, this); });
+    const BusFolder bus(folder);
+    behind_hub_ = bus.is_bus();
+    if (behind_hub_) {
+        for (int port = 1; port <= bus.device_count(); ++port) {
+            bootloaders_.push_back(std::make_unique<Slot>());
+            const StateFolder state = bus.device(port);
+            make_slot(*bootloaders_.back(), stm32_dfuse_bootloader_on_hub(state.serial(), port), state);
+        }
+    } else {
+        bootloaders_.push_back(std::make_unique<Slot>());
+        make_slot(*bootloaders_.back(), stm32_dfuse_bootloader(bus_state_.serial()), bus_state_);
     }
+    make_slot(foreign_, foreign_dfu_device(), StateFolder(QString()));
+}
+
+void EmulatedBus::make_slot(Slot& slot, UsbIdentity const& identity, StateFolder const& state)
+{
+    slot.bus = this;
+    slot.state = state;
+    slot.device = std::make_unique<DfuseDevice>(identity, state);
+    slot.handler = std::make_unique<UsbdevfsHandler>(slot.device.get());
+    // The device's lock is held here: only hand the news to the main loop.
+    slot.device->set_disconnect_handler([this]() { g_idle_add(on_device_disconnected, this); });
 }
 
 EmulatedBus::~EmulatedBus()
 {
     if (poll_source_)
         g_source_remove(poll_source_);
-    if (reattach_source_)
-        g_source_remove(reattach_source_);
     if (storm_source_)
         g_source_remove(storm_source_);
     // The bus goes away with the harness: not an unplugging worth a log line.
-    for (Slot* slot : {&bootloader_, &foreign_})
+    for (auto& slot : bootloaders_) {
+        if (slot->reattach_source)
+            g_source_remove(slot->reattach_source);
         if (slot->plugged)
             unplug(*slot, false);
+    }
+    if (foreign_.plugged)
+        unplug(foreign_, false);
     g_object_unref(testbed_);
 }
 
@@ -168,7 +187,9 @@ QString EmulatedBus::root_dir() const
 
 QString EmulatedBus::sysfs_path(UsbIdentity const& id) const
 {
-    return QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb%1/%2").arg(id.busnum).arg(id.sysfs_name);
+    // A device behind the hub sits in the hub's folder, as the kernel shows it.
+    const bool behind_hub = id.sysfs_name.startsWith(QLatin1String(hub_sysfs_name) + QLatin1Char('.'));
+    return (behind_hub ? hub_sysfs_path() : usb_root_path(id.busnum)) + QLatin1Char('/') + id.sysfs_name;
 }
 
 QString EmulatedBus::device_node(UsbIdentity const& id) const
@@ -178,6 +199,9 @@ QString EmulatedBus::device_node(UsbIdentity const& id) const
 
 void EmulatedBus::start()
 {
+    // The devices of a bus of several hang from the hub: it is there first.
+    if (behind_hub_)
+        plug_hub();
     sync();
     if (!poll_source_)
         poll_source_ = g_timeout_add(attach_poll_interval_ms, on_poll, this);
@@ -195,56 +219,64 @@ gboolean EmulatedBus::on_device_disconnected(gpointer self)
     return G_SOURCE_REMOVE;
 }
 
-gboolean EmulatedBus::on_reattach(gpointer self)
+gboolean EmulatedBus::on_reattach(gpointer data)
 {
-    auto* bus = static_cast<EmulatedBus*>(self);
-    bus->reattach_source_ = 0;
-    if (bus->state_.faults().never_back)
+    auto* slot = static_cast<Slot*>(data);
+    slot->reattach_source = 0;
+    StateFolder const& state = slot->state;
+    if (state.faults().never_back)
         return G_SOURCE_REMOVE;
-    const QByteArray flash = bus->state_.reattach_flash();
+    const QByteArray flash = state.reattach_flash();
     if (!flash.isEmpty()) {
-        MemoryRegion const& region = bus->bootloader_.device->identity().alts[flash_alt].region;
-        bus->state_.store_memory(region, bus->state_.load_memory(region).replace(0, flash.size(), flash));
-        bus->state_.set_reattach_flash(QByteArray());
+        MemoryRegion const& region = slot->device->identity().alts[flash_alt].region;
+        state.store_memory(region, state.load_memory(region).replace(0, flash.size(), flash));
+        state.set_reattach_flash(QByteArray());
     }
-    bus->state_.set_attached(true);
-    bus->sync();
+    state.set_attached(true);
+    slot->bus->sync();
     return G_SOURCE_REMOVE;
+}
+
+void EmulatedBus::sync_bootloader(Slot& slot)
+{
+    StateFolder const& state = slot.state;
+    if (state.swap_ready()) {
+        // Another device takes this one's place: unplugged, and the other plugged in
+        // within one pass, so that no program sees the memories of one under the
+        // serial of the other.
+        if (slot.plugged)
+            unplug(slot);
+        state.take_staged_swap();
+        state.append_log(QStringLiteral("swap"));
+    }
+    if (slot.plugged && !slot.device->present()) {
+        // Left DFU mode or vanished: gone from the bus, perhaps back later.
+        unplug(slot);
+        const int delay = state.reattach_after_ms();
+        if (delay >= 0 && !slot.reattach_source && !state.faults().never_back)
+            slot.reattach_source = g_timeout_add(guint(delay), on_reattach, &slot);
+    }
+    const bool wanted = state.attached();
+    if (wanted && !slot.plugged)
+        plug(slot);
+    else if (!wanted && slot.plugged)
+        unplug(slot);
 }
 
 void EmulatedBus::sync()
 {
-    if (state_.swap_ready()) {
-        // Another device takes this one's place: unplugged, and the other plugged in
-        // within one pass, so that no program sees the memories of one under the
-        // serial of the other.
-        if (bootloader_.plugged)
-            unplug(bootloader_);
-        state_.take_staged_swap();
-        state_.append_log(QStringLiteral("swap"));
-    }
-    if (bootloader_.plugged && !bootloader_.device->present()) {
-        // Left DFU mode or vanished: gone from the bus, perhaps back later.
-        unplug(bootloader_);
-        const int delay = state_.reattach_after_ms();
-        if (delay >= 0 && !reattach_source_ && !state_.faults().never_back)
-            reattach_source_ = g_timeout_add(guint(delay), on_reattach, this);
-    }
-    const bool want_bootloader = state_.attached();
-    if (want_bootloader && !bootloader_.plugged)
-        plug(bootloader_);
-    else if (!want_bootloader && bootloader_.plugged)
-        unplug(bootloader_);
+    for (auto& slot : bootloaders_)
+        sync_bootloader(*slot);
 
-    const bool want_foreign = state_.second_device();
+    const bool want_foreign = bus_state_.second_device();
     if (want_foreign && !foreign_.plugged)
         plug(foreign_);
     else if (!want_foreign && foreign_.plugged)
         unplug(foreign_);
 
-    const QString storm = state_.event_storm();
+    const QString storm = bus_state_.event_storm();
     if (!storm.isEmpty()) {
-        state_.set_event_storm(QString());
+        bus_state_.set_event_storm(QString());
         start_storm(storm);
     }
 }
@@ -277,7 +309,7 @@ void EmulatedBus::start_storm(QString const& request)
     storm_action_ = parts[0].toLatin1();
     storm_end_us_ = g_get_monotonic_time() + gint64(for_ms) * 1000;
     storm_events_ = 0;
-    state_.append_log(QStringLiteral("event storm %1 every %2 ms for %3 ms").arg(parts[0]).arg(every_ms).arg(for_ms));
+    bus_state_.append_log(QStringLiteral("event storm %1 every %2 ms for %3 ms").arg(parts[0]).arg(every_ms).arg(for_ms));
     storm_source_ = g_timeout_add(guint(every_ms), on_storm_tick, this);
 }
 
@@ -285,7 +317,7 @@ gboolean EmulatedBus::on_storm_tick(gpointer self)
 {
     auto* bus = static_cast<EmulatedBus*>(self);
     if (g_get_monotonic_time() >= bus->storm_end_us_) {
-        bus->state_.append_log(QStringLiteral("event storm over: %1 events").arg(bus->storm_events_));
+        bus->bus_state_.append_log(QStringLiteral("event storm over: %1 events").arg(bus->storm_events_));
         bus->storm_source_ = 0;
         return G_SOURCE_REMOVE;
     }
@@ -312,8 +344,8 @@ void EmulatedBus::plug(Slot& slot)
     slot.plugged = true;
     // Programs that watch udev (the tool's hotplug monitor) hear of the new device.
     send_uevent(testbed_, sysfs_path(id), "add");
-    if (&slot == &bootloader_)
-        state_.append_log(QStringLiteral("attach serial=") + id.serial);
+    if (&slot != &foreign_)
+        slot.state.append_log(QStringLiteral("attach serial=") + id.serial);
 }
 
 void EmulatedBus::unplug(Slot& slot, bool logged)
@@ -325,8 +357,8 @@ void EmulatedBus::unplug(Slot& slot, bool logged)
     umockdev_testbed_detach_ioctl(testbed_, qPrintable(device_node(id)), nullptr);
     umockdev_testbed_remove_device(testbed_, qPrintable(sysfs_path(id)));
     slot.plugged = false;
-    if (logged && &slot == &bootloader_)
-        state_.append_log(QStringLiteral("detach"));
+    if (logged && &slot != &foreign_)
+        slot.state.append_log(QStringLiteral("detach"));
 }
 
 } // namespace Emulator

@@ -46,6 +46,24 @@ bool EmulatorSession::start(QStringList const& setup_options, QString* why)
         *why = QStringLiteral("set-up refused: ") + error;
         return false;
     }
+    return serve(why);
+}
+
+bool EmulatorSession::start_bus(int devices, QStringList const& setup_options, QString* why)
+{
+    QString error;
+    if (!apply_bus_setup(BusFolder(state_dir_),
+                         QStringList{QStringLiteral("--devices"), QString::number(devices), QStringLiteral("--reset")}
+                             + setup_options,
+                         &error)) {
+        *why = QStringLiteral("set-up refused: ") + error;
+        return false;
+    }
+    return serve(why);
+}
+
+bool EmulatorSession::serve(QString* why)
+{
     harness_.setProgram(QStringLiteral(DFUSE_EMULATOR));
     harness_.setArguments({QStringLiteral("serve"), state_dir_});
     harness_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -82,25 +100,35 @@ bool EmulatorSession::setup(QStringList const& options)
     return apply_scenario_setup(state(), options, &error);
 }
 
-int EmulatorSession::count_log(QString const& prefix) const
-{
-    int n = 0;
-    for (QString const& line : state().log())
-        if (line.startsWith(prefix))
-            ++n;
-    return n;
-}
+namespace {
 
-bool EmulatorSession::wait_for_log(QString const& prefix, int count, int timeout_ms) const
+bool wait_for_lines(StateFolder const& state, QString const& prefix, int count, int timeout_ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (count_log(prefix) < count) {
+    while (state.log_lines_starting(prefix).size() < count) {
         if (timer.elapsed() > timeout_ms)
             return false;
         QThread::msleep(log_poll_interval_ms);
     }
     return true;
+}
+
+} // namespace
+
+int EmulatorSession::count_log(QString const& prefix) const
+{
+    return state().log_lines_starting(prefix).size();
+}
+
+bool EmulatorSession::wait_for_log(QString const& prefix, int count, int timeout_ms) const
+{
+    return wait_for_lines(state(), prefix, count, timeout_ms);
+}
+
+bool EmulatorSession::wait_for_log_of(int port, QString const& prefix, int count, int timeout_ms) const
+{
+    return wait_for_lines(device(port), prefix, count, timeout_ms);
 }
 
 } // namespace Emulator

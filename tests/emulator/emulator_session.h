@@ -2,6 +2,7 @@
 // set so that every program it starts from then on sees the device.
 #pragma once
 
+#include "bus_folder.h"
 #include "state_folder.h"
 
 #include <QProcess>
@@ -25,8 +26,13 @@ public:
     // Sets up a factory-fresh device with the set-up options, starts the harness and
     // sets UMOCKDEV_DIR and LD_PRELOAD here. False with `why` when it cannot.
     bool start(QStringList const& setup_options, QString* why);
+    // The same with a bus of `devices` factory-fresh bootloaders behind the hub, the
+    // set-up options applied to each.
+    bool start_bus(int devices, QStringList const& setup_options, QString* why);
 
     StateFolder state() const { return StateFolder(state_dir_); }
+    // On a bus of several: the device on hub port `port`.
+    StateFolder device(int port) const { return BusFolder(state_dir_).device(port); }
     QString state_dir() const { return state_dir_; }
     // Changes the running device's state folder (plug, unplug, faults…).
     bool setup(QStringList const& options);
@@ -34,8 +40,13 @@ public:
     int count_log(QString const& prefix) const;
     // Waits until the log holds `count` lines that start with `prefix`.
     bool wait_for_log(QString const& prefix, int count, int timeout_ms = device_change_timeout_ms) const;
+    // The same in the log of the device on hub port `port` of a bus of several.
+    bool wait_for_log_of(int port, QString const& prefix, int count, int timeout_ms = device_change_timeout_ms) const;
 
 private:
+    // Starts the harness serving the state folder and takes its environment.
+    bool serve(QString* why);
+
     QTemporaryDir dir_;
     QString state_dir_;
     QProcess harness_;

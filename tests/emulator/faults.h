@@ -24,7 +24,8 @@ struct Faults {
     // inverted, while flash itself keeps what was written (a flaky read path); -1: none.
     int corrupt_read_at = -1;
     // Each sector erase, block write and block read takes this long, as on a slow part;
-    // the status request asks the host to wait as long. 0: as fast as it can.
+    // the status request asks the host to wait as long, and the part answers no status
+    // request (nor a read) before it is done. 0: as fast as it can.
     int slow_ms = 0;
     // Another program has claimed the interface: every claim fails with EBUSY.
     bool held = false;

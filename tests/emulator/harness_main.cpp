@@ -1,8 +1,10 @@
 // dfuse-emulator: sets up the emulated bootloader's state folder, and runs a program
 // (dfu-util, or the upgrade tool, whose children inherit the set-up) with the device
 // on an emulated USB bus.
+#include "bus_folder.h"
 #include "emulated_bus.h"
 #include "scenario_setup.h"
+#include "usb_identity.h"
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -26,12 +28,18 @@ using Emulator::StateFolder;
 
 const char usage[] =
     "usage: dfuse-emulator setup STATE_DIR [OPTIONS]\n"
+    "       dfuse-emulator setup BUS_DIR --devices N [OPTIONS]\n"
     "       dfuse-emulator plug|unplug|release STATE_DIR\n"
     "       dfuse-emulator swap STATE_DIR [OPTIONS]\n"
     "       dfuse-emulator log STATE_DIR\n"
     "       dfuse-emulator run STATE_DIR -- PROGRAM [ARGS...]\n"
     "       dfuse-emulator serve STATE_DIR\n"
     "\n"
+    "STATE_DIR holds one device, alone on the bus at port 1-1. A bus of several is set up\n"
+    "     with --devices N: BUS_DIR/K is then the state folder of the device at port 1-3.K,\n"
+    "     for every command that works on one device; run and serve take BUS_DIR; setup,\n"
+    "     plug, unplug and log on BUS_DIR act on every device (log tells each line's port,\n"
+    "     or \"bus\" for the bus's own).\n"
     "run: starts PROGRAM with the emulated device on an emulated USB bus and exits with its\n"
     "     exit status; the program and everything it starts see the device. As a real device\n"
     "     outlives the program, the bus stays until every process the program started (and\n"
@@ -137,9 +145,9 @@ std::string preload_value()
     return value;
 }
 
-int run_program(StateFolder const& state, std::vector<std::string> const& command)
+int run_program(QString const& folder, std::vector<std::string> const& command)
 {
-    Emulator::EmulatedBus bus(state);
+    Emulator::EmulatedBus bus(folder);
     bus.start();
     RunContext ctx;
     ctx.loop = g_main_loop_new(nullptr, FALSE);
@@ -176,9 +184,9 @@ int run_program(StateFolder const& state, std::vector<std::string> const& comman
     return ctx.exit_status;
 }
 
-int serve(StateFolder const& state)
+int serve(QString const& folder)
 {
-    Emulator::EmulatedBus bus(state);
+    Emulator::EmulatedBus bus(folder);
     bus.start();
     RunContext ctx;
     ctx.loop = g_main_loop_new(nullptr, FALSE);
@@ -208,6 +216,36 @@ void restart_under_preload(char** argv)
     std::fprintf(stderr, "dfuse-emulator: cannot start itself under %s: %s\n", preload_library, std::strerror(errno));
 }
 
+int fail(QString const& error)
+{
+    std::fprintf(stderr, "dfuse-emulator: %s\n", qPrintable(error));
+    return 2;
+}
+
+// setup, plug, unplug and log on a bus of several devices.
+int on_bus(std::string const& mode, Emulator::BusFolder const& bus, QStringList const& options)
+{
+    QString error;
+    if (mode == "log") {
+        // The bus's own lines (event storms) first, then each device's.
+        for (QString const& line : bus.bus_state().log())
+            std::printf("bus %s\n", qPrintable(line));
+        for (int port = 1; port <= bus.device_count(); ++port)
+            for (QString const& line : bus.device(port).log())
+                std::printf("%s %s\n", qPrintable(Emulator::hub_port_path(port)), qPrintable(line));
+        return 0;
+    }
+    if (mode == "plug" || mode == "unplug") {
+        if (!Emulator::apply_bus_setup(bus, {QStringLiteral("--attached"), QLatin1String(mode == "plug" ? "yes" : "no")},
+                                       &error))
+            return fail(error);
+        return 0;
+    }
+    if (!Emulator::apply_bus_setup(bus, options, &error))
+        return fail(error);
+    return 0;
+}
+
 int fail_usage()
 {
     std::fputs(usage, stderr);
@@ -222,20 +260,29 @@ int main(int argc, char** argv)
     if (argc < 3)
         return fail_usage();
     const std::string mode = argv[1];
-    const StateFolder state(QString::fromLocal8Bit(argv[2]));
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const StateFolder state(folder);
+    const Emulator::BusFolder bus(folder);
+    QStringList options;
+    for (int i = 3; i < argc; ++i)
+        options << QString::fromLocal8Bit(argv[i]);
+
+    if (mode == "setup" && options.value(0) == QLatin1String("--devices"))
+        return on_bus(mode, bus, options);
+    if (bus.is_bus()) {
+        if (mode == "setup" || mode == "plug" || mode == "unplug" || mode == "log")
+            return on_bus(mode, bus, options);
+        if (mode == "swap" || mode == "release")
+            return fail(folder + QStringLiteral(" is a bus of several devices: name one, ") + folder
+                        + QStringLiteral("/K"));
+    }
 
     if (mode == "setup" || mode == "plug" || mode == "unplug") {
-        QStringList options;
-        if (mode == "setup")
-            for (int i = 3; i < argc; ++i)
-                options << QString::fromLocal8Bit(argv[i]);
-        else
-            options << QStringLiteral("--attached") << QLatin1String(mode == "plug" ? "yes" : "no");
+        if (mode != "setup")
+            options = QStringList{QStringLiteral("--attached"), QLatin1String(mode == "plug" ? "yes" : "no")};
         QString error;
-        if (!Emulator::apply_scenario_setup(state, options, &error)) {
-            std::fprintf(stderr, "dfuse-emulator: %s\n", qPrintable(error));
-            return 2;
-        }
+        if (!Emulator::apply_scenario_setup(state, options, &error))
+            return fail(error);
         return 0;
     }
     if (mode == "release") {
@@ -243,14 +290,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "swap") {
-        QStringList options;
-        for (int i = 3; i < argc; ++i)
-            options << QString::fromLocal8Bit(argv[i]);
         QString error;
-        if (!Emulator::stage_swap(state, options, &error)) {
-            std::fprintf(stderr, "dfuse-emulator: %s\n", qPrintable(error));
-            return 2;
-        }
+        if (!Emulator::stage_swap(state, options, &error))
+            return fail(error);
         return 0;
     }
     if (mode == "log") {
@@ -258,17 +300,17 @@ int main(int argc, char** argv)
             std::printf("%s\n", qPrintable(line));
         return 0;
     }
-    if (!state.ensure_created()) {
+    if (!bus.is_bus() && !state.ensure_created()) {
         std::fprintf(stderr, "dfuse-emulator: cannot create %s\n", argv[2]);
         return harness_failure_exit;
     }
     if (mode == "serve" || mode == "run")
         restart_under_preload(argv);
     if (mode == "serve" && argc == 3)
-        return serve(state);
+        return serve(folder);
     if (mode == "run" && argc >= 5 && std::string(argv[3]) == "--") {
         std::vector<std::string> command(argv + 4, argv + argc);
-        return run_program(state, command);
+        return run_program(folder, command);
     }
     return fail_usage();
 }

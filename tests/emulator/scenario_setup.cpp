@@ -1,6 +1,7 @@
 // The set-up options: OTP record, flash image, serial, attachment, re-attachment, faults.
 #include "scenario_setup.h"
 
+#include "device_timing.h"
 #include "usb_identity.h"
 
 #include "device/product.h"
@@ -12,7 +13,12 @@
 namespace Emulator {
 
 const char scenario_setup_usage[] =
-    "  --reset                    a factory-fresh device: erased flash and OTP, default serial,\n"
+    "  --devices N                (first) the folder becomes a bus of N bootloaders on the ports\n"
+    "                             of an emulated hub (1-3.1 ... 1-3.N), each with its state in\n"
+    "                             the subfolder 1 ... N; the other options apply to each of them\n"
+    "                             (--second-device and --event-storm to the bus)\n"
+    "  --reset                    a factory-fresh device: erased flash and OTP, default serial\n"
+    "                             (on a bus of several: its port's, 3276365A3235 counting up),\n"
     "                             attached, no faults, empty log\n"
     "  --serial TEXT              the serial number string (12 hexadecimal characters on real parts)\n"
     "  --otp-product TAG|CODE     an OTP record of this product in slot 0 (a code the catalogue\n"
@@ -31,6 +37,10 @@ const char scenario_setup_usage[] =
     "  --reattach-flash FILE      and then holds this image at 0x08000000\n"
     "  --busy-ms N                each erase and each write keeps the device busy for N ms\n"
     "                             (its status asks dfu-util to wait that long; default 1)\n"
+    "  --timing none|stm32f4      the part's time model: stm32f4 spends an STM32F4's typical\n"
+    "                             erase and programming times and a full-speed bus's transfer\n"
+    "                             time (busy in its status answers, late with read data);\n"
+    "                             none (the default): --busy-ms per erase and write\n"
     "  --fault SPEC               write-error-block=K, vanish-at-block=K (K: 2048-byte block\n"
     "                             from the start of flash), vanish-at-leave, otp-read-error,\n"
     "                             slow-write-ms=N (each flash block keeps it busy N ms),\n"
@@ -51,6 +61,13 @@ const char scenario_setup_usage[] =
 namespace {
 
 constexpr int default_image_size = 49152;
+
+bool takes_no_value(QString const& option)
+{
+    static const QStringList flags = {QStringLiteral("--reset"), QStringLiteral("--otp-blank"),
+                                      QStringLiteral("--flash-erased"), QStringLiteral("--clear-log")};
+    return flags.contains(option);
+}
 
 bool parse_product(QString const& text, Device::ProductInfoRaw* raw)
 {
@@ -117,16 +134,14 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
             *error = opt + QStringLiteral(": ") + why;
             return false;
         };
-        static const QStringList flags = {QStringLiteral("--reset"), QStringLiteral("--otp-blank"),
-                                          QStringLiteral("--flash-erased"), QStringLiteral("--clear-log")};
-        if (!flags.contains(opt) && !has_value)
+        if (!takes_no_value(opt) && !has_value)
             return fail(QStringLiteral("needs a value"));
 
         if (opt == QLatin1String("--reset")) {
             QDir dir(state.path());
             for (QString const& name : dir.entryList(QDir::Files))
                 dir.remove(name);
-            state.set_serial(QString::fromLatin1(default_serial));
+            state.set_serial(BusFolder::factory_serial(state));
             state.set_attached(true);
         } else if (opt == QLatin1String("--serial")) {
             state.set_serial(value());
@@ -180,6 +195,11 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
             if (!ok || ms < 1 || ms > 0xFFFFFF)
                 return fail(QStringLiteral("not a number from 1 to 16777215"));
             state.set_busy_ms(ms);
+        } else if (opt == QLatin1String("--timing")) {
+            DeviceTiming timing;
+            if (!device_timing_by_name(value(), &timing))
+                return fail(QStringLiteral("one of ") + device_timing_names().join(QStringLiteral(", ")));
+            state.set_timing(options[i] == QLatin1String("none") ? QString() : options[i]);
         } else if (opt == QLatin1String("--reattach-flash")) {
             QByteArray bytes;
             if (!read_file(value(), &bytes) || bytes.isEmpty() || bytes.size() > int(flash.size()))
@@ -205,7 +225,7 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
                 return fail(QStringLiteral("ACTION:EVERY_MS:FOR_MS, ACTION one of add, remove, change"));
             state.set_event_storm(QStringLiteral("%1 %2 %3").arg(parts[0]).arg(every_ms).arg(for_ms));
         } else if (opt == QLatin1String("--clear-log")) {
-            QFile::remove(state.path() + QStringLiteral("/log"));
+            state.clear_log();
         } else {
             return fail(QStringLiteral("unknown option"));
         }
@@ -214,6 +234,51 @@ bool apply_scenario_setup(StateFolder const& state, QStringList const& options, 
         const QByteArray block = Device::write_FW_Info_block(image_product, image_name, image_revision, {});
         const QByteArray image = Device::write_firmware_image(block, image_size);
         state.store_memory(flash, erased(flash).replace(0, image.size(), image));
+    }
+    return true;
+}
+
+bool apply_bus_setup(BusFolder const& bus, QStringList const& options, QString* error)
+{
+    QStringList rest = options;
+    if (rest.value(0) == QLatin1String("--devices")) {
+        bool ok = false;
+        const int count = rest.value(1).toInt(&ok);
+        if (!ok) {
+            *error = QStringLiteral("--devices: needs a count");
+            return false;
+        }
+        if (!bus.create(count, error))
+            return false;
+        rest = rest.mid(2);
+    }
+    if (!bus.is_bus()) {
+        *error = bus.path() + QStringLiteral(": not a bus of several devices (set one up with --devices N)");
+        return false;
+    }
+    static const QStringList bus_options = {QStringLiteral("--second-device"), QStringLiteral("--event-storm")};
+    QStringList for_bus, for_devices;
+    for (int i = 0; i < rest.size(); ++i) {
+        const bool is_flag = takes_no_value(rest[i]);
+        QStringList& to = bus_options.contains(rest[i]) ? for_bus : for_devices;
+        to << rest[i];
+        if (!is_flag && i + 1 < rest.size())
+            to << rest[++i];
+    }
+    const StateFolder bus_state = bus.bus_state();
+    const bool reset = for_devices.contains(QStringLiteral("--reset"));
+    if (reset) {
+        bus_state.set_second_device(false);
+        bus_state.set_event_storm(QString());
+    }
+    if (!for_bus.isEmpty() && !apply_scenario_setup(bus_state, for_bus, error))
+        return false;
+    for (int port = 1; port <= bus.device_count(); ++port) {
+        const StateFolder device = bus.device(port);
+        if (!for_devices.isEmpty() && !apply_scenario_setup(device, for_devices, error)) {
+            *error = hub_port_path(port) + QStringLiteral(": ") + *error;
+            return false;
+        }
     }
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <chrono>
+
 namespace Emulator {
 
 StateFolder::StateFolder(QString path) : path_(std::move(path)) {}
@@ -240,18 +242,60 @@ void StateFolder::set_event_storm(QString const& request) const
         write(QStringLiteral("event_storm"), request.toUtf8() + '\n');
 }
 
-void StateFolder::append_log(QString const& line) const
+QString StateFolder::timing() const
+{
+    return QString::fromUtf8(read(QStringLiteral("timing"))).trimmed();
+}
+
+void StateFolder::set_timing(QString const& name) const
+{
+    if (name.isEmpty())
+        remove(QStringLiteral("timing"));
+    else
+        write(QStringLiteral("timing"), name.toUtf8() + '\n');
+}
+
+namespace {
+
+const char log_file[] = "log";
+const char timed_log_file[] = "log.times";
+
+void append_line(QString const& path, QByteArray const& line)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(line + '\n');
+}
+
+} // namespace
+
+void StateFolder::append_log(QString const& line, int busy_ms) const
 {
     if (!persistent())
         return;
-    QFile f(file(QStringLiteral("log")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
-        f.write(line.toUtf8() + '\n');
+    const qint64 start_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    const QByteArray text = line.toUtf8();
+    append_line(file(QLatin1String(log_file)), text);
+    append_line(file(QLatin1String(timed_log_file)),
+                QByteArray::number(start_us) + ' ' + QByteArray::number(start_us + qint64(busy_ms) * 1000) + ' ' + text);
 }
 
 QStringList StateFolder::log() const
 {
-    return QString::fromUtf8(read(QStringLiteral("log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(read(QLatin1String(log_file))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList StateFolder::timed_log() const
+{
+    return QString::fromUtf8(read(QLatin1String(timed_log_file))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void StateFolder::clear_log() const
+{
+    remove(QLatin1String(log_file));
+    remove(QLatin1String(timed_log_file));
 }
 
 QStringList StateFolder::log_lines_starting(QString const& prefix) const

@@ -4,7 +4,10 @@
 // the device lives in files: flash.bin, otp.bin, option_bytes.bin, device_feature.bin,
 // serial, attached ("yes"/"no"), faults, reattach_after_ms, reattach_flash.bin, busy_ms,
 // second_device ("yes"/"no"), released (a held download may go on), event_storm (a
-// request to the running bus) and log (one line per erase, write, read, plug, leave…).
+// request to the running bus), timing (the part's time model) and log (one line per
+// erase, write, read, plug, leave…), with log.times beside it: the same lines, each after
+// the moment it was written and the moment the device was done with it, in microseconds
+// of the system's monotonic clock ("START END line"; END is START for a mere event).
 // A device to be swapped in waits in the subfolder swap/ until the bus takes it.
 #pragma once
 
@@ -70,8 +73,16 @@ public:
     // Moves the staged serial and memories into this folder and removes the stage.
     void take_staged_swap() const;
 
-    void append_log(QString const& line) const;
+    // The part's time model by name (see device_timing.h); empty: none.
+    QString timing() const;
+    void set_timing(QString const& name) const;
+
+    // A log line; `busy_ms` is how long from now the device is busy with what it tells.
+    void append_log(QString const& line, int busy_ms = 0) const;
     QStringList log() const;
+    // The log's lines with their moments, "START_US END_US line".
+    QStringList timed_log() const;
+    void clear_log() const;
     // The log lines that start with `prefix`, in order.
     QStringList log_lines_starting(QString const& prefix) const;
 

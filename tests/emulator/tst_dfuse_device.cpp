@@ -96,6 +96,11 @@ class TestDfuseDevice : public QObject {
     QTemporaryDir dir_;
     QString state_path_;
     std::unique_ptr<DfuseDevice> dev_;
+    // The device's clock. By default it moves on an hour at every look, so that every
+    // request comes after the device is done, as from a host that waits as it is asked;
+    // the tests of device time hold it still (no step) and move it themselves.
+    DeviceClock::time_point clock_now_{};
+    DeviceClock::duration clock_step_{};
 
     StateFolder state() const { return StateFolder(state_path_); }
 
@@ -106,7 +111,11 @@ class TestDfuseDevice : public QObject {
         QString error;
         QVERIFY2(apply_scenario_setup(state(), QStringList{QStringLiteral("--reset")} + setup, &error),
                  qPrintable(error));
-        dev_ = std::make_unique<DfuseDevice>(stm32_dfuse_bootloader(state().serial()), state());
+        clock_step_ = std::chrono::hours(1);
+        dev_ = std::make_unique<DfuseDevice>(stm32_dfuse_bootloader(state().serial()), state(), [this]() {
+            clock_now_ += clock_step_;
+            return clock_now_;
+        });
         dev_->power_on();
     }
 
@@ -401,6 +410,136 @@ private slots:
                      | (int(std::uint8_t(busy.data[3])) << 16),
                  poll_ms);
         QCOMPARE(get_status(*dev_).state, int(dfu_dnload_idle));
+    }
+
+    // An erase or a write keeps the part busy for its time: its first status asks the host
+    // to wait that long; asked sooner, it says busy for the time still left, at once (or,
+    // a slow part, answers only once done); once the time has passed it is done. The log
+    // beside the log tells when the device was busy with it.
+    void operation_keeps_the_device_busy_for_its_time_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QByteArray>("request"); // empty: a 2048-byte block written to flash
+        QTest::addColumn<int>("busy_ms");
+        QTest::addColumn<bool>("answers_late");
+        const QStringList model{"--timing", "stm32f4"};
+        QTest::newRow("model: set address") << model << set_address(flash_base) << 1 << false;
+        QTest::newRow("model: erase 16K") << model << erase(flash_base) << 250 << false;
+        QTest::newRow("model: erase 64K") << model << erase(flash_base + 0x10000) << 550 << false;
+        QTest::newRow("model: erase 128K") << model << erase(flash_base + 0x20000) << 1000 << false;
+        QTest::newRow("model: mass erase") << model << QByteArray(1, char(dfuse_erase)) << 8000 << false;
+        QTest::newRow("model: block write") << model << QByteArray() << 17 << false;
+        QTest::newRow("no model: busy time") << QStringList{"--busy-ms", "40"} << erase(flash_base) << 40 << false;
+        QTest::newRow("part slow to write, over the model")
+            << (model + QStringList{"--fault", "slow-write-ms=250"}) << QByteArray() << 250 << false;
+        QTest::newRow("slow part") << QStringList{"--fault", "slow-ms=300"} << erase(flash_base) << 300 << true;
+    }
+    void operation_keeps_the_device_busy_for_its_time()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QByteArray, request);
+        QFETCH(int, busy_ms);
+        QFETCH(bool, answers_late);
+        using std::chrono::milliseconds;
+        auto poll_ms = [](ControlResult const& r) {
+            return int(std::uint8_t(r.data[1]) | (std::uint8_t(r.data[2]) << 8) | (std::uint8_t(r.data[3]) << 16));
+        };
+        fresh_device(setup);
+        if (request.isEmpty())
+            QCOMPARE(command(*dev_, set_address(flash_base)).state, int(dfu_dnload_idle));
+        clock_step_ = {};
+        const ControlResult sent = request.isEmpty() ? send(*dev_, dfu_dnload, 2, QByteArray(2048, 'x'))
+                                                     : send(*dev_, dfu_dnload, 0, request);
+        QCOMPARE(sent.outcome, ControlResult::done);
+        const DeviceClock::time_point started = clock_now_;
+        const ControlResult busy = receive(*dev_, dfu_getstatus, 0, 6);
+        QCOMPARE(int(std::uint8_t(busy.data[4])), int(dfu_dnbusy));
+        QCOMPARE(poll_ms(busy), busy_ms);
+        QVERIFY(busy.ready_at <= clock_now_);
+
+        clock_now_ += milliseconds(busy_ms - 1);
+        const ControlResult early = receive(*dev_, dfu_getstatus, 0, 6);
+        if (answers_late) {
+            QCOMPARE(int(std::uint8_t(early.data[4])), int(dfu_dnload_idle));
+            QVERIFY(early.ready_at == started + milliseconds(busy_ms));
+        } else {
+            QCOMPARE(int(std::uint8_t(early.data[4])), int(dfu_dnbusy));
+            QCOMPARE(poll_ms(early), 1);
+            QVERIFY(early.ready_at <= clock_now_);
+            clock_now_ += milliseconds(1);
+            const ControlResult done = receive(*dev_, dfu_getstatus, 0, 6);
+            QCOMPARE(int(std::uint8_t(done.data[4])), int(dfu_dnload_idle));
+            QCOMPARE(poll_ms(done), 0);
+        }
+        const QStringList log = state().log();
+        if (!log.isEmpty()) {
+            const QStringList timed = state().timed_log().last().split(QLatin1Char(' '));
+            QCOMPARE(timed.mid(2).join(QLatin1Char(' ')), log.last());
+            QCOMPARE(timed[1].toLongLong() - timed[0].toLongLong(), qint64(busy_ms) * 1000);
+        }
+    }
+
+    // A block read leaves the part once it is read and on the bus: the answer says when.
+    void read_leaves_the_device_after_its_time_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("no model") << QStringList() << 0;
+        QTest::newRow("model") << QStringList{"--timing", "stm32f4"} << 8;
+        QTest::newRow("slow part") << QStringList{"--fault", "slow-ms=300"} << 300;
+        QTest::newRow("slow part, model") << QStringList{"--timing", "stm32f4", "--fault", "slow-ms=300"} << 300;
+    }
+    void read_leaves_the_device_after_its_time()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(int, ms);
+        fresh_device(setup);
+        clock_step_ = {};
+        const ControlResult read = receive(*dev_, dfu_upload, 2, 2048);
+        QCOMPARE(read.data.size(), 2048);
+        QVERIFY(read.ready_at == clock_now_ + std::chrono::milliseconds(ms));
+    }
+
+    void unknown_time_model_is_refused()
+    {
+        fresh_device();
+        QString error;
+        QVERIFY(!apply_scenario_setup(state(), {QStringLiteral("--timing"), QStringLiteral("stm32f9")}, &error));
+        QVERIFY2(error.contains(QLatin1String("stm32f4")), qPrintable(error));
+    }
+
+    // A bus of several: every device gets its own state folder and its port's serial,
+    // the options reach each device (the bus's own to the bus), and a device may then be
+    // given another's serial; a reset keeps each port's serial.
+    void bus_sets_up_each_device()
+    {
+        const BusFolder bus(dir_.filePath(QStringLiteral("bus")));
+        QString error;
+        QVERIFY2(apply_bus_setup(bus, {"--devices", "3", "--reset", "--otp-product", "HALK", "--second-device", "yes",
+                                       "--timing", "stm32f4"},
+                                 &error),
+                 qPrintable(error));
+        QVERIFY(bus.is_bus());
+        QCOMPARE(bus.device_count(), 3);
+        QStringList serials;
+        for (int port = 1; port <= 3; ++port) {
+            serials << bus.device(port).serial();
+            QCOMPARE(bus.device(port).timing(), QStringLiteral("stm32f4"));
+            QCOMPARE(int(Device::make_OTP_Info(bus.device(port).load_memory(stm32_dfuse_bootloader({}).alts[otp_alt].region))
+                             .product.type),
+                     int(Device::Halkora));
+            QVERIFY(!bus.device(port).second_device());
+        }
+        QCOMPARE(serials, (QStringList{"3276365A3235", "3276365A3236", "3276365A3237"}));
+        QVERIFY(bus.bus_state().second_device());
+        QCOMPARE(stm32_dfuse_bootloader_on_hub(serials[1], 2).sysfs_name, QStringLiteral("1-3.2"));
+
+        QVERIFY(apply_scenario_setup(bus.device(3), {"--serial", serials[1]}, &error));
+        QCOMPARE(bus.device(3).serial(), serials[1]);
+        QVERIFY(apply_scenario_setup(bus.device(3), {"--reset"}, &error));
+        QCOMPARE(bus.device(3).serial(), serials[2]);
+        QVERIFY(!apply_bus_setup(BusFolder(state_path_), {"--fault", "held"}, &error)); // not a bus
+        QVERIFY(!apply_bus_setup(bus, {"--devices", "33"}, &error));
     }
 
     // A swapped-in device brings its own serial and memories; faults stay with the place.

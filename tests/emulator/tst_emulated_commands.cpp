@@ -8,17 +8,21 @@
 #include "device/fw_info.h"
 #include "dfu/command.h"
 #include "dfu/dfu_util.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/device_problem.h"
 #include "dfu/dfu_util_parser.h"
 #include "dfu/operations.h"
 #include "dfu/scan.h"
 #include "files/files.h"
 #include "files/support_misc.h"
+#include "files/working_directory.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace Emulator;
 
@@ -36,9 +40,22 @@ class TestEmulatedCommands : public QObject {
     Q_OBJECT
 
     QTemporaryDir work_;
+    // The carried dfu-util, its library and the image, unpacked as the tool does.
+    Files::WorkingDirectory carried_;
+    // The tool's link: the carried dfu-util started from where it was unpacked.
+    std::unique_ptr<DFU::DfuUtilLink> link_;
     QString image_;
 
     QString work_file(QString const& name) const { return work_.filePath(name); }
+
+    // The write of the carried image to `serial` (to the one device when empty): dfu-util's status.
+    int download(QString const& serial) { return link_->download(image_, serial, {}, nullptr).run.exit_code; }
+
+    // Whether flash, read back into `read_back` from `serial`, holds the carried image.
+    bool reads_back_the_image(QString const& read_back, QString const& serial)
+    {
+        return link_->read_back_and_compare(image_, read_back, serial, {}) == DFU::Verification::matches;
+    }
 
     // Starts a device with `setup`; a failure to start fails the test.
     void start(EmulatorSession& session, QStringList const& setup)
@@ -50,14 +67,14 @@ class TestEmulatedCommands : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(Files::extract_resources({Files::dfu_util, Files::libusb, Files::desired_FW_bin}, true));
-        QVERIFY(support_misc::mark_file_executable(DFU::dfu_util::full_path()));
-        DFU::Command::path = Files::external_dir.path();
-        image_ = Files::path_of(Files::desired_FW_fileName_bin);
+        QVERIFY(Files::extract_resources(carried_, {Files::dfu_util, Files::libusb, Files::desired_FW_bin}, true));
+        QVERIFY(support_misc::mark_file_executable(DFU::dfu_util::full_path(carried_.path())));
+        link_ = std::make_unique<DFU::DfuUtilLink>(carried_.path(), carried_.path());
+        image_ = carried_.path_of(Files::desired_FW_fileName_bin);
 
         EmulatorSession probe;
         start(probe, {});
-        const DFU::CommandResult listing = DFU::run_command(DFU::list, {});
+        const DFU::CommandResult listing = link_->run_command(DFU::list, {});
         if (!listing.output.contains(QLatin1String("Found DFU: [0483:df11]")))
             QSKIP(qPrintable(QStringLiteral("umockdev cannot emulate a USB device here; dfu-util exited %1 with: %2")
                                  .arg(listing.exit_code)
@@ -68,7 +85,7 @@ private slots:
     {
         EmulatorSession session;
         start(session, {});
-        QVERIFY(DFU::dfu_util::execution_test());
+        QVERIFY(link_->execution_test());
     }
 
     void listing_data()
@@ -94,7 +111,7 @@ private slots:
         QFETCH(QStringList, serials);
         EmulatorSession session;
         start(session, setup);
-        const DFU::CommandResult run = DFU::run_command(DFU::list, {});
+        const DFU::CommandResult run = link_->run_command(DFU::list, {});
         QCOMPARE(run.exit_code, 0);
         const DfuUtilParser parser(run.output);
         QCOMPARE(int(parser.status), status);
@@ -132,7 +149,7 @@ private slots:
         EmulatorSession session;
         start(session, setup);
         const QString target = work_file(QStringLiteral("otp-%1.bin").arg(QTest::currentDataTag()));
-        QCOMPARE(DFU::run_command(DFU::upload_OTP, {target}).exit_code, 0);
+        QCOMPARE(link_->run_command(DFU::upload_OTP, {target}).exit_code, 0);
         QCOMPARE(QFileInfo(target).size(), 512);
         const Device::OTP_Info otp = Device::make_OTP_Info(target);
         QCOMPARE(int(otp.product.type), type);
@@ -146,9 +163,9 @@ private slots:
     {
         EmulatorSession session;
         start(session, {"--otp-product", "HALK", "--fault", "otp-read-error"});
-        QCOMPARE(DFU::run_command(DFU::upload_OTP, {work_file(QStringLiteral("otp-error.bin"))}).exit_code, 74);
+        QCOMPARE(link_->run_command(DFU::upload_OTP, {work_file(QStringLiteral("otp-error.bin"))}).exit_code, 74);
         DFU::DeviceInfo info;
-        QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 74);
+        QCOMPARE(link_->read_identity({}, &info, false).exit_code, 74);
         QVERIFY(!info.valid);
     }
 
@@ -170,12 +187,12 @@ private slots:
                         "--flash-revision", "3.1.0"});
         const DFU::DeviceItem item{serial};
         DFU::DeviceInfo info;
-        QCOMPARE(DFU::read_device_info(&item, &info).exit_code, exit_code);
+        QCOMPARE(link_->read_identity(item, &info, false).exit_code, exit_code);
         QCOMPARE(info.FW_revision, exit_code == 0 ? QStringLiteral("3.1.0") : QString());
         QCOMPARE(session.state().log_lines_starting("read ").size(), exit_code == 0 ? 2 : 0);
         if (exit_code != 0) {
-            QCOMPARE(DFU::download_FW_to_device(image_, serial), exit_code);
-            QCOMPARE(DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-other.bin")), serial),
+            QCOMPARE(download(serial), exit_code);
+            QCOMPARE(reads_back_the_image(work_file(QStringLiteral("readback-other.bin")), serial),
                      false);
             QCOMPARE(session.state().log_lines_starting("erase "), QStringList());
             QCOMPARE(session.state().log_lines_starting("write "), QStringList());
@@ -204,7 +221,7 @@ private slots:
         EmulatorSession session;
         start(session, setup);
         const QString target = work_file(QStringLiteral("info-%1.bin").arg(QTest::currentDataTag()));
-        QCOMPARE(DFU::run_command(DFU::upload_FW_info, {target}).exit_code, 0);
+        QCOMPARE(link_->run_command(DFU::upload_FW_info, {target}).exit_code, 0);
         const Device::FW_Info info = Device::make_FW_Info(target);
         QCOMPARE(info.valid, valid);
         QCOMPARE(int(info.product.type), type);
@@ -233,7 +250,7 @@ private slots:
         const QByteArray image = read_file(image_);
         QVERIFY(image.size() > 2048);
 
-        QCOMPARE(DFU::download_FW_to_device(image_, QString()), exit_code);
+        QCOMPARE(download(QString()), exit_code);
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
 
         const QStringList log = session.state().log();
@@ -243,8 +260,8 @@ private slots:
         QCOMPARE(session.state().log_lines_starting("erase ").first(), QStringLiteral("erase 0x08000000 16384"));
 
         const QString uploaded = work_file(QStringLiteral("readback-%1.bin").arg(QTest::currentDataTag()));
-        QCOMPARE(DFU::run_command(DFU::upload_FW, {"-s", QStringLiteral("0x08000000:%1").arg(image.size()), "-U",
-                                                  uploaded})
+        QCOMPARE(link_->run_command(DFU::upload_FW, {"-s", QStringLiteral("0x08000000:%1").arg(image.size()), "-U",
+                                                     uploaded})
                      .exit_code,
                  0);
         QCOMPARE(read_file(uploaded), image);
@@ -255,9 +272,9 @@ private slots:
     {
         EmulatorSession session;
         start(session, {"--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault", "write-error-block=1"});
-        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
+        QCOMPARE(download(QString()), 74);
         QVERIFY(session.state().attached());
-        QVERIFY(!DFU::upload_and_compare_FW_bin(image_, work_file(QStringLiteral("readback-write-error.bin")), QString()));
+        QVERIFY(!reads_back_the_image(work_file(QStringLiteral("readback-write-error.bin")), QString()));
     }
 
     void vanishing_during_download_then_reattach_with_old_content()
@@ -272,10 +289,12 @@ private slots:
         EmulatorSession session;
         start(session, {"--flash-file", old_image, "--fault", "vanish-at-block=4", "--reattach-after-ms", "200",
                         "--reattach-flash", old_image});
-        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
+        QCOMPARE(download(QString()), 74);
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
         QVERIFY(session.state().log().contains(QStringLiteral("vanish during download at 0x08002000")));
-        QCOMPARE(DFU::read_FW_Info(nullptr).revision, QStringLiteral("3.1.0"));
+        DFU::DeviceInfo info;
+        link_->read_identity({}, &info, false);
+        QCOMPARE(info.FW_info.revision, QStringLiteral("3.1.0"));
     }
 
     // The listing shows one bootloader, but dfu-util refuses to choose between two DFU
@@ -287,15 +306,15 @@ private slots:
         EmulatorSession session;
         start(session, {"--second-device", "yes", "--otp-product", "HALK", "--flash-product", "HALK",
                         "--flash-revision", "3.1.0"});
-        QVERIFY(DFU::run_command(DFU::list, {}).output.contains(QLatin1String("Found DFU: [1209:2444]")));
+        QVERIFY(link_->run_command(DFU::list, {}).output.contains(QLatin1String("Found DFU: [1209:2444]")));
         DFU::DeviceInfo info;
-        const DFU::CommandResult read = DFU::read_device_info(nullptr, &info);
+        const DFU::CommandResult read = link_->read_identity({}, &info, false);
         QCOMPARE(read.exit_code, 74);
         QVERIFY(read.output.endsWith(QLatin1String("Reading the firmware info block failed.")));
         QCOMPARE(int(info.OTP_info.product.type), int(Device::Halkora));
         QVERIFY(!info.FW_info.valid);
         QVERIFY(info.FW_revision.isEmpty());
-        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 74);
+        QCOMPARE(download(QString()), 74);
         QCOMPARE(session.state().log_lines_starting("read "), QStringList{"read 0x1FFF7800 512"});
         QVERIFY(session.state().log_lines_starting("erase ").isEmpty());
         QVERIFY(session.state().log_lines_starting("write ").isEmpty());
@@ -309,12 +328,12 @@ private slots:
         start(session, {"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault",
                         "held"});
         DFU::DeviceInfo info;
-        const DFU::CommandResult held = DFU::read_device_info(nullptr, &info);
+        const DFU::CommandResult held = link_->read_identity({}, &info, false);
         QCOMPARE(held.exit_code, 74);
         QCOMPARE(DFU::diagnose_errors(held.errors + QLatin1Char('\n') + held.output), DFU::DeviceProblem::busy);
         QVERIFY(session.state().log_lines_starting("read ").isEmpty());
         QVERIFY(session.setup({"--fault", "none"}));
-        QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
+        QCOMPARE(link_->read_identity({}, &info, false).exit_code, 0);
         QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
     }
 
@@ -326,7 +345,7 @@ private slots:
         start(session, {"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0", "--fault",
                         "slow-ms=100"});
         QProcess reader;
-        reader.start(DFU::Command::path + QStringLiteral("/dfu-util"),
+        reader.start(link_->program_dir() + QStringLiteral("/dfu-util"),
                      {"-d", "0483", "-a", "0", "-s", "0x08000000:49152", "-U", work_file(QStringLiteral("killed.bin"))});
         QVERIFY(session.wait_for_log(QStringLiteral("read 0x08000800"), 1));
         reader.kill();
@@ -335,7 +354,7 @@ private slots:
         // books: each of them is served as a fresh one.
         for (int i = 0; i < 5; ++i) {
             DFU::DeviceInfo info;
-            QCOMPARE(DFU::read_device_info(nullptr, &info).exit_code, 0);
+            QCOMPARE(link_->read_identity({}, &info, false).exit_code, 0);
             QCOMPARE(info.FW_revision, QStringLiteral("3.1.0"));
         }
     }
@@ -357,10 +376,10 @@ private slots:
         start(session, QStringList{"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0",
                                    "--reattach-after-ms", "100"} + faults);
         const QByteArray image = read_file(image_);
-        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 0);
+        QCOMPARE(download(QString()), 0);
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
         const QString uploaded = work_file(QStringLiteral("readback-%1.bin").arg(QTest::currentDataTag()));
-        QCOMPARE(DFU::upload_and_compare_FW_bin(image_, uploaded, QString()), corrupt_at < 0);
+        QCOMPARE(reads_back_the_image(uploaded, QString()), corrupt_at < 0);
         QByteArray expected = image;
         if (corrupt_at >= 0)
             expected[corrupt_at] = char(~expected[corrupt_at]);
@@ -376,12 +395,12 @@ private slots:
         EmulatorSession session;
         start(session, {"--otp-product", "HALK", "--flash-product", "HALK", "--flash-revision", "3.1.0",
                         "--reattach-after-ms", "100", "--fault", "never-back"});
-        QCOMPARE(DFU::download_FW_to_device(image_, QString()), 0);
+        QCOMPARE(download(QString()), 0);
         QVERIFY(session.wait_for_log(QStringLiteral("detach"), 1));
         // Ten times the re-attach delay: a device that was coming back would be back.
         QTest::qWait(1000);
         QCOMPARE(session.count_log(QStringLiteral("attach ")), 1);
-        QVERIFY(!DFU::run_command(DFU::list, {}).output.contains(QLatin1String("Found DFU: [0483:df11]")));
+        QVERIFY(!link_->run_command(DFU::list, {}).output.contains(QLatin1String("Found DFU: [0483:df11]")));
         QVERIFY(session.setup({"--attached", "yes"}));
         QVERIFY(session.wait_for_log(QStringLiteral("attach "), 2));
     }
@@ -400,12 +419,12 @@ private slots:
         const QStringList log = session.state().log();
         QCOMPARE(log.mid(log.indexOf(QStringLiteral("detach"))),
                  (QStringList{"detach", "swap", "attach serial=0033001F3438"}));
-        QVERIFY(DFU::run_command(DFU::list, {}).output.contains(QLatin1String("serial=\"0033001F3438\"")));
+        QVERIFY(link_->run_command(DFU::list, {}).output.contains(QLatin1String("serial=\"0033001F3438\"")));
         const DFU::DeviceItem old_item{QStringLiteral("3276365A3235")};
         DFU::DeviceInfo info;
-        QCOMPARE(DFU::read_device_info(&old_item, &info).exit_code, 74);
+        QCOMPARE(link_->read_identity(old_item, &info, false).exit_code, 74);
         const DFU::DeviceItem new_item{QStringLiteral("0033001F3438")};
-        QCOMPARE(DFU::read_device_info(&new_item, &info).exit_code, 0);
+        QCOMPARE(link_->read_identity(new_item, &info, false).exit_code, 0);
         QCOMPARE(int(info.type), int(Device::Selvo));
     }
 
@@ -418,7 +437,7 @@ private slots:
         start(session, {"--serial", "3276365A3235", "--otp-product", "HALK", "--flash-product", "HALK",
                         "--flash-revision", "3.1.0", "--fault", "slow-ms=50"});
         QProcess writer;
-        writer.start(DFU::Command::path + QStringLiteral("/dfu-util"),
+        writer.start(link_->program_dir() + QStringLiteral("/dfu-util"),
                      {"-d", "0483:df11", "-a", "0", "-s", "0x08000000:leave", "-D", image_});
         QVERIFY(session.wait_for_log(QStringLiteral("write 0x08000800"), 1));
         QString error;
@@ -444,7 +463,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("keep me");
         }
-        QCOMPARE(DFU::run_command(DFU::upload_FW_info, {existing}).exit_code, 73);
+        QCOMPARE(link_->run_command(DFU::upload_FW_info, {existing}).exit_code, 73);
         QCOMPARE(read_file(existing), QByteArray("keep me"));
         // dfu-util opened the device before it refused the file: nothing was read.
         QVERIFY(session.state().log_lines_starting("read ").isEmpty());

@@ -1,4 +1,4 @@
-// The two device identities the emulator can present.
+// The device identities the emulator can present, and their places on the bus.
 #include "usb_identity.h"
 
 namespace Emulator {
@@ -56,6 +56,20 @@ UsbIdentity stm32_dfuse_bootloader(QString const& serial)
     id.busnum = 1;
     id.devnum = 5;
     id.sysfs_name = QStringLiteral("1-1");
+    return id;
+}
+
+QString hub_port_path(int port)
+{
+    return QLatin1String(hub_sysfs_name) + QLatin1Char('.') + QString::number(port);
+}
+
+UsbIdentity stm32_dfuse_bootloader_on_hub(QString const& serial, int port)
+{
+    UsbIdentity id = stm32_dfuse_bootloader(serial);
+    // Device numbers past the hub's, the lone bootloader's and the other vendor's.
+    id.devnum = hub_devnum + port;
+    id.sysfs_name = hub_port_path(port);
     return id;
 }
 

@@ -4,7 +4,9 @@
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,10 @@ namespace Emulator {
 namespace {
 
 constexpr int setup_packet_size = 8;
+// A claim held by a program that the device answered late is asked again this often,
+// until this long after that answer: time for umockdev to see a killed program's file go.
+constexpr int claim_retry_interval_ms = 5;
+constexpr int late_answer_settle_ms = 100;
 constexpr std::uint32_t capabilities =
     USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM;
 
@@ -35,6 +41,15 @@ Resolved resolve(UMockdevIoctlData* data, gsize offset, gsize length)
 
 } // namespace
 
+struct UsbdevfsHandler::Later {
+    UsbdevfsHandler* handler = nullptr;
+    UMockdevIoctlClient* client = nullptr; // a reference of its own
+    DeviceClock::time_point when;
+    std::function<void()> what;
+    GSource* source = nullptr;
+    ~Later() { g_object_unref(client); }
+};
+
 UsbdevfsHandler::UsbdevfsHandler(DfuseDevice* device) : device_(device), base_(umockdev_ioctl_base_new())
 {
     g_weak_ref_init(&claimant_, nullptr);
@@ -45,8 +60,18 @@ UsbdevfsHandler::UsbdevfsHandler(DfuseDevice* device) : device_(device), base_(u
 
 UsbdevfsHandler::~UsbdevfsHandler()
 {
-    g_weak_ref_clear(&claimant_);
     g_signal_handlers_disconnect_by_data(base_, this);
+    // Destroyed outside the lock: a client let go of with its timer may take it.
+    std::set<GSource*> sources;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sources.swap(later_sources_);
+    }
+    for (GSource* source : sources) {
+        g_source_destroy(source);
+        g_source_unref(source);
+    }
+    g_weak_ref_clear(&claimant_);
     g_object_unref(base_);
 }
 
@@ -75,6 +100,7 @@ void UsbdevfsHandler::on_client_vanished(UMockdevIoctlBase*, UMockdevIoctlClient
     std::lock_guard<std::mutex> lock(handler->mutex_);
     handler->completed_.erase(client);
     handler->opened_on_.erase(client);
+    handler->answering_until_.erase(client);
 }
 
 void UsbdevfsHandler::set_claimant(UMockdevIoctlClient* client)
@@ -90,6 +116,16 @@ bool UsbdevfsHandler::held_by_other_than(UMockdevIoctlClient* client)
     const bool held = holder != client && umockdev_ioctl_client_get_connected(holder);
     g_object_unref(holder);
     return held;
+}
+
+DeviceClock::time_point UsbdevfsHandler::claimant_answering_until() const
+{
+    auto* holder = static_cast<UMockdevIoctlClient*>(g_weak_ref_get(const_cast<GWeakRef*>(&claimant_)));
+    if (!holder)
+        return {};
+    const DeviceClock::time_point until = answering_until(holder);
+    g_object_unref(holder);
+    return until;
 }
 
 bool UsbdevfsHandler::opened_on_current(UMockdevIoctlClient* client)
@@ -136,9 +172,21 @@ void UsbdevfsHandler::handle(UMockdevIoctlClient* client)
         // The "held" fault stands for a program outside the bus that has claimed it.
         const bool held_outside =
             request == USBDEVFS_CLAIMINTERFACE && device_->state_folder().faults().held;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         const bool held_by_other = held_outside || held_by_other_than(client);
         if (held_by_other) {
+            // The holder may be a program killed while the device was still answering it:
+            // its file closes once that answer is out (umockdev then sees it gone), and
+            // its claim with it. Asked again until a while after its last late answer.
+            const DeviceClock::time_point holder_answered =
+                held_outside ? DeviceClock::time_point{} : claimant_answering_until();
+            const DeviceClock::time_point now = DeviceClock::now();
+            if (holder_answered + std::chrono::milliseconds(late_answer_settle_ms) > now) {
+                lock.unlock();
+                run_later(client, now + std::chrono::milliseconds(claim_retry_interval_ms),
+                          [this, client]() { handle(client); });
+                return;
+            }
             umockdev_ioctl_client_complete(client, -1, EBUSY);
             return;
         }
@@ -218,11 +266,75 @@ void UsbdevfsHandler::submit_urb(UMockdevIoctlClient* client, UMockdevIoctlData*
         urb->status = 0;
         urb->actual_length = out_data.size();
     }
+    if (result.ready_at > DeviceClock::now()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            answering_until_[client] = result.ready_at;
+        }
+        // The URB and its buffer are copied back to the program when it completes.
+        auto urb = std::make_shared<Resolved>(std::move(urb_data));
+        auto kept_buffer = std::make_shared<Resolved>(std::move(buffer));
+        run_later(client, result.ready_at, [this, client, urb, kept_buffer]() {
+            // A program whose device was pulled meanwhile hears that.
+            if (!device_->present() || !opened_on_current(client))
+                umockdev_ioctl_client_complete(client, -1, ENODEV);
+            else
+                finish_submission(client, (*urb)->client_addr);
+        });
+        return;
+    }
+    finish_submission(client, urb_data->client_addr);
+}
+
+void UsbdevfsHandler::finish_submission(UMockdevIoctlClient* client, gulong urb_address)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        completed_[client].push_back(urb_data->client_addr);
+        completed_[client].push_back(urb_address);
     }
     umockdev_ioctl_client_complete(client, 0, 0);
+}
+
+DeviceClock::time_point UsbdevfsHandler::answering_until(UMockdevIoctlClient* client) const
+{
+    const auto it = answering_until_.find(client);
+    return it == answering_until_.end() ? DeviceClock::time_point{} : it->second;
+}
+
+void UsbdevfsHandler::run_later(UMockdevIoctlClient* client, DeviceClock::time_point when, std::function<void()> what)
+{
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(when - DeviceClock::now());
+    auto* later = new Later;
+    later->handler = this;
+    later->client = static_cast<UMockdevIoctlClient*>(g_object_ref(client));
+    later->when = when;
+    later->what = std::move(what);
+    later->source = g_timeout_source_new(guint(std::max<std::int64_t>(0, wait.count())));
+    g_source_set_callback(later->source, on_later, later, [](gpointer p) { delete static_cast<Later*>(p); });
+    std::lock_guard<std::mutex> lock(mutex_);
+    later_sources_.insert(later->source);
+    // The worker thread's own context: the answer goes out from where requests come in.
+    GMainContext* context = g_main_context_ref_thread_default();
+    g_source_attach(later->source, context);
+    g_main_context_unref(context);
+}
+
+gboolean UsbdevfsHandler::on_later(gpointer data)
+{
+    auto* later = static_cast<Later*>(data);
+    UsbdevfsHandler* handler = later->handler;
+    bool kept = false;
+    {
+        std::lock_guard<std::mutex> lock(handler->mutex_);
+        kept = handler->later_sources_.erase(later->source) > 0;
+    }
+    // Otherwise the handler is going, and lets go of it itself.
+    if (kept)
+        g_source_unref(later->source);
+    // A program that died meanwhile hears nothing.
+    if (umockdev_ioctl_client_get_connected(later->client))
+        later->what();
+    return G_SOURCE_REMOVE;
 }
 
 void UsbdevfsHandler::reap_urb(UMockdevIoctlClient* client, UMockdevIoctlData* arg)

@@ -1,8 +1,10 @@
 // Serves the usbdevfs requests that libusb makes on an emulated device node.
 //
-// umockdev hands every ioctl on the node to this handler, on its own worker thread.
-// Control transfers arrive as URBs: they are run on the device model when submitted
-// and handed back when reaped.
+// umockdev hands every ioctl on the node to this handler, on its own worker thread,
+// which serves every device of the bus: nothing here may wait for device time. Control
+// transfers arrive as URBs: they are run on the device model when submitted and handed
+// back when reaped. An answer the device gives later (a read on the bus, a slow part's
+// status) completes the submission then, from a timer, while the thread serves others.
 #pragma once
 
 #include "dfuse_device.h"
@@ -10,8 +12,11 @@
 #include <umockdev.h>
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 
 namespace Emulator {
 
@@ -33,11 +38,26 @@ private:
     void submit_urb(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
     void reap_urb(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
 
+    // Runs `what` on the worker's context at `when`, for `client` (held until then).
+    struct Later;
+    void run_later(UMockdevIoctlClient* client, DeviceClock::time_point when, std::function<void()> what);
+    static gboolean on_later(gpointer later);
+    void finish_submission(UMockdevIoctlClient* client, gulong urb_address);
+    // Until when the last submission of `client` answered late waits (waited) for its
+    // answer; the caller holds mutex_.
+    DeviceClock::time_point answering_until(UMockdevIoctlClient* client) const;
+    // The same of the open file that holds the claim; the caller holds mutex_.
+    DeviceClock::time_point claimant_answering_until() const;
+
     DfuseDevice* device_;
     UMockdevIoctlBase* base_;
     std::mutex mutex_;
     // Client addresses of completed URBs, per open file of a client program.
     std::map<UMockdevIoctlClient*, std::deque<gulong>> completed_;
+    // Timers of what is still to be done later; destroyed with the handler.
+    std::set<GSource*> later_sources_;
+    // Until when each client's last submission answered late waits (waited) for its answer.
+    std::map<UMockdevIoctlClient*, DeviceClock::time_point> answering_until_;
     // The device's plugging each open file was opened on: once the device was unplugged,
     // the file reaches nothing, also when a device comes back in the same place.
     std::map<UMockdevIoctlClient*, unsigned> opened_on_;

@@ -1,16 +1,17 @@
-// The working directory, its file names, extraction of the carried files and the small
-// file utilities.
+// The working file names, extraction of the carried files into a working directory, and
+// the small file utilities.
 #include "files/files.h"
 #include "files/support_misc.h"
+#include "files/working_directory.h"
 #include "log_capture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -66,33 +67,26 @@ class TestFiles : public QObject {
     Q_OBJECT
 
     QTemporaryDir scratch_;
+    // Every case starts from an empty working directory of its own.
+    std::unique_ptr<Files::WorkingDirectory> working_directory_;
 
-    static QStringList working_files()
+    QStringList working_files() const
     {
-        return QDir(Files::external_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(working_directory_->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
+
+    QString path_of(QString const& name) const { return working_directory_->path_of(name); }
 
 private slots:
     void initTestCase() { QVERIFY(scratch_.isValid()); }
 
-    // Every case starts from an empty working directory.
     void init()
     {
-        QVERIFY(Files::external_dir.isValid());
-        for (auto const& name : working_files())
-            QVERIFY(QFile::remove(Files::path_of(name)));
+        working_directory_ = std::make_unique<Files::WorkingDirectory>();
+        QVERIFY(working_directory_->isValid());
     }
 
-    void working_directory()
-    {
-        const QString path = Files::external_dir.path();
-        const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(QDir::tempPath() + "/upgrade_") + QStringLiteral("[A-Za-z0-9]{6}")));
-        QVERIFY2(pattern.match(path).hasMatch(), qPrintable(path));
-        QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(mode_of(path), 0700);
-        QCOMPARE(Files::path_of(QStringLiteral("x.bin")), path + QStringLiteral("/x.bin"));
-    }
+    void cleanup() { working_directory_.reset(); }
 
     void file_names_data()
     {
@@ -130,8 +124,7 @@ private slots:
         QTest::addColumn<QStringList>("files");
 
         QTest::newRow("empty list") << std::vector<ID>{} << true << true << QStringList() << QStringList();
-        QTest::newRow("start-up order")
-            << std::vector<ID>{Files::desired_FW_dfu, Files::desired_FW_bin, Files::dfu_util, Files::libusb} << true
+        QTest::newRow("the carried files, in start-up order") << Files::carried_files() << true
             << true
             << QStringList{extracted("firmware.dfu"), extracted("firmware.bin"), extracted("dfu-util"),
                            extracted("libusb-1.0.so.0")}
@@ -167,21 +160,21 @@ private slots:
         QFETCH(QStringList, files);
 
         LogCapture capture;
-        QCOMPARE(Files::extract_resources(ids, strict), result);
+        QCOMPARE(Files::extract_resources(*working_directory_, ids, strict), result);
         QCOMPARE(capture.lines(), log);
         for (auto const& entry : capture.entries())
             QCOMPARE(entry.type, entry.text.startsWith("Extracted") ? QtDebugMsg : QtInfoMsg);
         QCOMPARE(working_files(), files);
         for (auto const& name : files)
-            QVERIFY2(file_bytes(Files::path_of(name)) == resource_bytes(name), qPrintable(name));
+            QVERIFY2(file_bytes(path_of(name)) == resource_bytes(name), qPrintable(name));
     }
 
     // An existing file, even one that is not the carried content, is never overwritten.
     void extraction_keeps_an_existing_file()
     {
-        QVERIFY(write_file(Files::path_of("firmware.bin"), "mine"));
-        QVERIFY(!Files::extract_resources({Files::desired_FW_bin}, true));
-        QCOMPARE(file_bytes(Files::path_of("firmware.bin")), QByteArray("mine"));
+        QVERIFY(write_file(path_of("firmware.bin"), "mine"));
+        QVERIFY(!Files::extract_resources(*working_directory_, {Files::desired_FW_bin}, true));
+        QCOMPARE(file_bytes(path_of("firmware.bin")), QByteArray("mine"));
     }
 
     void mark_file_executable_data()
@@ -328,27 +321,6 @@ private slots:
             QVERIFY2(lines.contains(QStringLiteral("\":resources/%1\"").arg(name)), name);
         for (auto const& entry : log.entries())
             QCOMPARE(entry.type, QtDebugMsg);
-    }
-
-    // The working directory goes when a program that has one ends normally, and when it
-    // must end at once from a signal handler (without static destruction).
-    void working_directory_is_removed_at_exit_data()
-    {
-        QTest::addColumn<QStringList>("args");
-        QTest::newRow("normal end") << QStringList();
-        QTest::newRow("at once") << QStringList{QStringLiteral("now")};
-    }
-
-    void working_directory_is_removed_at_exit()
-    {
-        QFETCH(QStringList, args);
-        QProcess program;
-        program.start(QStringLiteral(HELPER_PRINT_WORKDIR), args);
-        QVERIFY(program.waitForFinished(-1));
-        QCOMPARE(program.exitCode(), 0);
-        const QString path = QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed();
-        QVERIFY2(path.contains(QStringLiteral("/upgrade_")), qPrintable(path));
-        QVERIFY(!QFileInfo::exists(path));
     }
 };
 

@@ -1,6 +1,7 @@
-// Extraction when the working directory could not be created (run with TMPDIR naming a
-// directory where nobody, not even root, can create one).
+// A working directory that could not be made (run with TMPDIR naming a directory where
+// nobody, not even root, can create one), and extraction into it.
 #include "files/files.h"
+#include "files/working_directory.h"
 #include "log_capture.h"
 
 #include <QtTest>
@@ -19,14 +20,15 @@ private slots:
     void nothing_is_extracted()
     {
         QFETCH(bool, strict);
-        QVERIFY(!Files::external_dir.isValid());
-        QCOMPARE(Files::external_dir.path(), QString());
+        const Files::WorkingDirectory directory;
+        QVERIFY(!directory.isValid());
+        QCOMPARE(directory.path(), QString());
+        QVERIFY(!directory.errorString().isEmpty());
 
         LogCapture log;
-        QVERIFY(!Files::extract_resources({Files::desired_FW_bin}, strict));
+        QVERIFY(!Files::extract_resources(directory, {Files::desired_FW_bin}, strict));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("Failed to create temporary directory: \"%1\"")
-                                              .arg(Files::external_dir.errorString())});
-        QVERIFY(!Files::external_dir.errorString().isEmpty());
+                                              .arg(directory.errorString())});
     }
 };
 

@@ -1,9 +1,10 @@
-// Helper program: prints the path of its working directory and ends normally, so a
-// test can see that the directory is gone afterwards.
-//   print_workdir        ends normally (static destruction removes the directory)
+// Helper program: makes a working directory, prints its path and ends normally, so a test
+// can see that the directory is gone afterwards.
+//   print_workdir        ends normally (the directory's owner removes it)
 //   print_workdir now    puts a few files into it, removes it as a signal handler must,
-//                        and ends without static destruction
-#include "files/files.h"
+//                        and ends without running destructors
+#include "files/termination_signals.h"
+#include "files/working_directory.h"
 
 #include <QFile>
 
@@ -14,15 +15,16 @@
 
 int main(int argc, char** argv)
 {
-    std::printf("%s\n", qPrintable(Files::external_dir.path()));
+    Files::WorkingDirectory directory;
+    std::printf("%s\n", qPrintable(directory.path()));
     std::fflush(stdout);
     if (argc > 1 && std::strcmp(argv[1], "now") == 0) {
         for (int i = 0; i < 100; ++i) {
-            QFile file(Files::path_of(QStringLiteral("file-with-a-long-name-to-fill-the-listing-%1.bin").arg(i)));
+            QFile file(directory.path_of(QStringLiteral("file-with-a-long-name-to-fill-the-listing-%1.bin").arg(i)));
             if (!file.open(QIODevice::WriteOnly))
                 return 3;
         }
-        Files::remove_working_directory_now();
+        end_at_once_removing_working_directory();
         ::_exit(0);
     }
     return 0;

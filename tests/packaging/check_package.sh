@@ -64,7 +64,7 @@ echo "== installed program"
 tool=$root/usr/bin/$package_name
 [[ $(QT_QPA_PLATFORM=offscreen "$tool" --version) == "$package_name $version" ]] || fail "--version"
 
-export TMPDIR=$work/tmp VANTREL_SIMULATOR_STATE_DIR=$work/state XDG_RUNTIME_DIR=$work/runtime
+export TMPDIR=$work/tmp VANTREL_SIMULATOR_STATE_DIR=$work/state XDG_RUNTIME_DIR=$work/runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
 unset VANTREL_SIMULATOR_DIR
 mkdir -p "$TMPDIR" "$VANTREL_SIMULATOR_STATE_DIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -37,17 +37,23 @@ ScreenModel initial()
     return m;
 }
 
+// The flow's report of a device taken, with the verdict on it.
+void connect_m30(Presenter& p, QString const& revision)
+{
+    p.device_connected(m30(revision), judge_device(m30(revision), {Device::Halkora, QStringLiteral("3.2.0"), false}));
+}
+
 // The reports of the flow for a device that it offers the upgrade to.
 void offer(Presenter& p, QString const& revision)
 {
-    p.device_connected(m30(revision));
+    connect_m30(p, revision);
     p.upgrade_possible();
     p.differing_revision();
 }
 
 void verify(Presenter& p, bool matches)
 {
-    p.device_connected(m30(QStringLiteral("3.2.0")));
+    connect_m30(p, QStringLiteral("3.2.0"));
     p.verifying();
     if (matches)
         p.matches();
@@ -105,12 +111,57 @@ private slots:
         QVERIFY2(surface.last().status.endsWith(QStringLiteral("(%1 s)").arg(p.model().waited_s)),
                  qPrintable(surface.last().status));
         // The device back ends the count.
-        p.device_connected(m30(QStringLiteral("3.2.0")));
+        connect_m30(p, QStringLiteral("3.2.0"));
         const int waited = p.model().waited_s;
         const size_t shown = surface.views.size();
         QTest::qWait(1500);
         QCOMPARE(p.model().waited_s, waited);
         QCOMPARE(surface.views.size(), shown);
+    }
+
+    // After a write only the written device is verified for it. Another device listed
+    // meanwhile is named and left alone; once the wait has ended, others are served while
+    // the written device stays told as not verified, until it is back and read back.
+    void written_device_not_back_stays_told()
+    {
+        RecordingSurface surface;
+        Presenter p(&surface, initial(), nullptr);
+        offer(p, QStringLiteral("3.1.0"));
+        p.downloading();
+        p.download_ended();
+        p.waiting_for_written_device(QStringLiteral("AAAA"));
+        p.upgrade_impossible();
+        p.no_device();
+        p.others_while_waiting(QStringLiteral("AAAA"), {QStringLiteral("BBBB")});
+        QCOMPARE(surface.last().status,
+                 QStringLiteral("The written device (serial AAAA) has not come back to be verified. Reconnect it: "
+                                "disconnect its power cable, then press \"Settings\" while connecting it again."));
+        QCOMPARE(surface.last().reason, QStringLiteral("Another device is connected (serial BBBB): nothing is done to "
+                                                       "it until the written device is back."));
+
+        // The wait has ended: the other device is judged and served, the written one told.
+        p.written_device_not_back(QStringLiteral("AAAA"));
+        DFU::DeviceInfo other = m30(QStringLiteral("3.2.0"));
+        other.serial = QStringLiteral("BBBB");
+        p.device_connected(other, judge_device(other, {Device::Halkora, QStringLiteral("3.2.0"), false}));
+        p.verifying();
+        p.matches();
+        QCOMPARE(surface.last().bar_text, QStringLiteral("Up to date. Disconnect USB cable."));
+        QCOMPARE(surface.last().reason,
+                 QStringLiteral("Not verified: the written device (serial AAAA) has not come back."));
+        p.no_device();
+        QVERIFY(surface.last().status.startsWith(QLatin1String("The written device (serial AAAA)")));
+
+        // Back at last: read back for its write, it is done, and nothing is told any more.
+        DFU::DeviceInfo written = m30(QStringLiteral("3.2.0"));
+        written.serial = QStringLiteral("aaaa");
+        p.device_connected(written, judge_device(written, {Device::Halkora, QStringLiteral("3.2.0"), false}));
+        p.verifying();
+        p.matches();
+        QCOMPARE(surface.last().bar_text, QStringLiteral("Done. Disconnect USB cable."));
+        QCOMPARE(surface.last().reason, QString());
+        p.no_device();
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
     }
 
     void differs_offers_writing_again()

@@ -31,6 +31,8 @@ ScreenModel model(Flow flow, DFU::DeviceInfo const& info = DFU::DeviceInfo())
     ScreenModel m;
     m.flow = flow;
     m.device = info;
+    // The flow hands over the engine's verdict on the device with it.
+    m.judgement = judge_device(info, {Device::Halkora, QStringLiteral("3.2.0"), false});
     m.cable_hint = hint;
     m.start_caption = start;
     m.carried_type = Device::Halkora;
@@ -136,12 +138,47 @@ private slots:
                 << m
                 << "Firmware written. Waiting for the device to restart for verification — do not disconnect it. (12 s)"
                 << "" << start << Bar::Hidden << "" << Focus::Status << QString();
-            m.waited_s = restart_wait_limit_s;
+            m.waited_s = m.return_limit_s;
             QTest::newRow("written, not back in time")
                 << m
                 << "The device has not restarted for verification within 60 s. Disconnect its power cable, then press "
                    "\"Settings\" while connecting it again."
                 << "" << start << Bar::Hidden << "" << Focus::Status << QString();
+            // Another device listed while the written one is awaited: named, left alone.
+            ScreenModel w = m;
+            w.written_serial = QStringLiteral("3276365D3133");
+            w.others_instead = QStringList{QStringLiteral("2059386B4E31")};
+            QTest::newRow("written, another device instead")
+                << w
+                << "The written device (serial 3276365D3133) has not come back to be verified. Reconnect it: disconnect "
+                   "its power cable, then press \"Settings\" while connecting it again."
+                << "Another device is connected (serial 2059386B4E31): nothing is done to it until the written device "
+                   "is back."
+                << start << Bar::Hidden << "" << Focus::Status << QString();
+            // The wait over: told alone, and beside another device that is served.
+            w.others_instead.clear();
+            w.write = Write::Unverified;
+            QTest::newRow("written, not verified, nothing connected")
+                << w
+                << "The written device (serial 3276365D3133) has not come back to be verified. Reconnect it: disconnect "
+                   "its power cable, then press \"Settings\" while connecting it again."
+                << "" << start << Bar::Hidden << "" << Focus::Status << QString();
+            ScreenModel served = model(Flow::Offered, device(Device::Halkora, QStringLiteral("3.1.0")));
+            served.write = Write::Unverified;
+            served.written_serial = QStringLiteral("3276365D3133");
+            QTest::newRow("written, not verified, another offered")
+                << served << "Connected to Vantrel M30 (firmware 3.1.0)."
+                << "Not verified: the written device (serial 3276365D3133) has not come back." << start << Bar::Hidden
+                << "" << Focus::Button << QString();
+            ScreenModel refused = model(Flow::Refused, device(Device::Durna, QStringLiteral("1.0")));
+            refused.write = Write::Unverified;
+            refused.written_serial = QStringLiteral("3276365D3133");
+            QTest::newRow("written, not verified, another refused")
+                << refused
+                << "Connected to Vantrel R7Z (firmware 1.0).\nNot verified: the written device (serial 3276365D3133) "
+                   "has not come back."
+                << "No upgrade: this firmware is for Vantrel M30 Plus / Vantrel M30 only." << start << Bar::Hidden << ""
+                << Focus::Status << QString();
             m.write = Write::Written;
             m.problem = DFU::DeviceProblem::several_devices;
             QTest::newRow("written, then two devices")

@@ -1,7 +1,7 @@
 // The translations: every .ts file complete and current, the layout file's words in it, and the language chosen as the user expects.
 #include "gui/main_window.h"
 #include "gui/settings.h"
-#include "present/language.h"
+#include "files/language.h"
 #include "present/words.h"
 
 #include <QCoreApplication>

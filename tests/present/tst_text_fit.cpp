@@ -4,7 +4,7 @@
 #include "gui/main_window.h"
 #include "gui/progress_bar.h"
 #include "gui/settings.h"
-#include "present/language.h"
+#include "files/language.h"
 #include "present/render.h"
 #include "present/words.h"
 
@@ -65,10 +65,28 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     }
     m = base;
     m.write = Write::Written;
-    m.waited_s = restart_wait_limit_s - 1;
+    m.waited_s = m.return_limit_s - 1;
     add(QStringLiteral("written, waiting"), m);
-    m.waited_s = restart_wait_limit_s;
+    m.waited_s = m.return_limit_s;
     add(QStringLiteral("not back"), m);
+    // The written device has not come back, and others are listed in its place.
+    m.written_serial = QStringLiteral("3276365D3133");
+    m.others_instead = QStringList{QStringLiteral("3276365D3134")};
+    add(QStringLiteral("written, another device instead"), m);
+    m.others_instead << QStringLiteral("ABCDEF012345");
+    add(QStringLiteral("written, two other devices instead"), m);
+    // Not back within the limit: told alone, and beside another device that is served.
+    m.others_instead.clear();
+    m.write = Write::Unverified;
+    add(QStringLiteral("written, not verified"), m);
+    m.flow = Flow::Offered;
+    m.offered = true;
+    m.device = m30;
+    add(QStringLiteral("written, not verified, another offered"), m);
+    m.flow = Flow::Refused;
+    m.offered = false;
+    m.device = device(Device::Korvath, QStringLiteral("10.4.17"));
+    add(QStringLiteral("written, not verified, another refused"), m);
 
     m = base;
     m.device = m30;
@@ -78,7 +96,9 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     m.device = device(Device::Halkora, QString());
     add(QStringLiteral("offered, revision unknown"), m);
     m.device = device(Device::Halkora, QStringLiteral("13.20.0"));
+    m.judgement = judge_device(m.device, {settings.desired_ID, settings.desired_revision, false});
     add(QStringLiteral("offered, older version"), m);
+    m.judgement = Judgement();
     m.device = m30;
     m.flow = Flow::Downloading;
     add(QStringLiteral("downloading"), m);

@@ -131,7 +131,10 @@ swap-other-serial | swap-other-product)
     fi
     click_at "$point"
     wait_for_line "$LOG" "Install clicked"
-    wait_for_either "$LOG" "SM_A: Download not started" "$(sim_log)" "download-start"
+    # Whether the worker meets the newcomer when it takes the command (nothing started) or
+    # in the listing before (the command dropped with the device it was given for), nothing
+    # is written; a machine slow to deliver the click makes the second more likely.
+    wait_for_either "$LOG" "SM_A: Download not started" "$LOG" "SM_A: Discarding command SM_A::Download"
     expect_no_line "$(sim_log)" "download-start"
     if [[ "$SCENARIO" == swap-other-serial ]]; then
         # The newcomer is offered in its own right.

@@ -119,8 +119,10 @@ startup-second)
     kill -STOP "$xvfb"
     sim_setup older-revision
     DISPLAY=":$(<"$RUN_DIR/display")" start_tool -s
-    # The working directory is made before start-up reaches the display.
-    wait_until "the working directory" compgen -G "$TMPDIR/upgrade_*"
+    # Its signal handlers are in place before main runs; the sign that start-up has reached
+    # the display is its connection to the X server, a socket.
+    x_connection() { find "/proc/$TOOL_PID/fd" -lname 'socket:*' 2>/dev/null | grep -q .; }
+    wait_until "the connection to the X server" x_connection
     kill -TERM "$TOOL_PID"
     # The first is taken (a second sent at once could merge with it while pending).
     wait_for_line "$LOG" "start-up is not done yet"

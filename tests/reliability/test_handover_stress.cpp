@@ -1,6 +1,7 @@
 // The hand-over of device records from the worker to the flow while devices swap at every scan and the GUI thread lags.
 #include "device/fw_info.h"
 #include "device/otp_info.h"
+#include "dfu/dfu_util_link.h"
 #include "simulator/simulator.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
@@ -70,7 +71,6 @@ private slots:
         QVERIFY(state_dir_.isValid());
         QVERIFY(work_dir_.isValid());
         qputenv("VANTREL_SIMULATOR_STATE_DIR", QFile::encodeName(state_dir_.path()));
-        simulator::setup_for_simulated_dfu_util(simulator::fast_progress);
         QCOMPARE(simulator::sim_setup_prepared_config(QStringLiteral("alternating")), 0);
     }
 
@@ -83,8 +83,12 @@ private slots:
         QVERIFY(older_revision != carried.revision);
         QVERIFY(other_type != carried.product.type);
 
-        auto worker = std::make_unique<SM_A>(QString(), data_file("firmware.bin"),
-                                             work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr);
+        UpgradeImage image;
+        image.image = data_file("firmware.bin");
+        image.read_back = work_dir_.filePath(QStringLiteral("uploaded_FW.bin"));
+        image.identity = {carried.product.type, carried.revision, false};
+        std::unique_ptr<DFU::DeviceLink> link = simulator::make_link(simulator::fast_progress, work_dir_.path());
+        auto worker = std::make_unique<SM_A>(std::move(link), image, nullptr);
         worker->rescan_delay_ms = 0;
         worker->poll_interval_ms = 0;
 
@@ -99,7 +103,7 @@ private slots:
             return sent.size();
         };
 
-        SM_B flow(worker.get(), carried.product.type, carried.revision);
+        SM_B flow(worker.get(), image.identity);
         QList<Decision> decisions;
         QRandomGenerator stall(stall_seed);
         // The flow announces the device once it has taken the record of its sig_DevConn.

@@ -1,5 +1,6 @@
 // A listing that shows another DFU device beside ours is no single device: dfu-util would not choose.
 #include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/scan.h"
 
 #include <QFile>
@@ -96,8 +97,9 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(listing.toUtf8());
         file.close();
-        DFU::commands[DFU::list] = {QStringLiteral("/bin/cat"), {path}};
-        QCOMPARE(DFU::make_scan().error, error);
+        DFU::DfuUtilLink link(QString(), dir_.path());
+        link.commands()[DFU::list] = {QStringLiteral("/bin/cat"), {path}};
+        QCOMPARE(link.scan().error, error);
     }
 };
 

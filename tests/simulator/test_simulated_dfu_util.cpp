@@ -4,6 +4,7 @@
 #include "device/product.h"
 #include "dfu/command.h"
 #include "dfu/dfu_util.h"
+#include "dfu/dfu_util_link.h"
 #include "dfu/dfu_util_parser.h"
 #include "simulator/simulator.h"
 
@@ -93,6 +94,8 @@ class TestSimulatedDfuUtil : public QObject {
 
     std::unique_ptr<QTemporaryDir> state;
     std::unique_ptr<QTemporaryDir> work;
+    // Every command runs the simulator script, with fast progress; made afresh for every case.
+    std::unique_ptr<DFU::DfuUtilLink> link;
     QByteArray carried_image;
     Device::FW_Info carried;
 
@@ -117,7 +120,8 @@ class TestSimulatedDfuUtil : public QObject {
     Run run_script(DFU::CmdID command, QStringList const& extra)
     {
         QProcess process;
-        process.start(DFU::commands[command].program, DFU::commands[command].args + extra);
+        DFU::Command const& row = link->commands().at(command);
+        process.start(row.program, row.args + extra);
         process.waitForFinished(-1);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardOutput(), process.readAllStandardError()};
@@ -142,7 +146,6 @@ private slots:
 
 void TestSimulatedDfuUtil::initTestCase()
 {
-    simulator::setup_for_simulated_dfu_util(simulator::fast_progress);
     carried_image = read_file(QStringLiteral(CARRIED_DIR "/firmware.bin"));
     carried = Device::make_FW_Info(carried_image);
     QVERIFY2(carried.valid, "the carried image holds no info block");
@@ -154,6 +157,7 @@ void TestSimulatedDfuUtil::init()
     work = std::make_unique<QTemporaryDir>();
     QVERIFY(state->isValid() && work->isValid());
     qputenv("VANTREL_SIMULATOR_STATE_DIR", state->path().toLocal8Bit());
+    link = simulator::make_link(simulator::fast_progress, work->path());
 }
 
 void TestSimulatedDfuUtil::check(Expect expect, QString const& output, QString const& path, int length)
@@ -291,7 +295,7 @@ void TestSimulatedDfuUtil::command()
 
     if (!config.isEmpty())
         QCOMPARE(simulator::sim_setup_prepared_config(config), 0);
-    const DFU::CommandResult result = DFU::run_command(command, extra_for(command, length));
+    const DFU::CommandResult result = link->run_command(command, extra_for(command, length));
     QCOMPARE(result.exit_code, exit_code);
     // Like dfu-util, every command prints its version banner first.
     QVERIFY(result.output.startsWith(DFU::dfu_util::expected_output_of_execution_test));
@@ -323,20 +327,20 @@ void TestSimulatedDfuUtil::download()
     QFETCH(bool, read_back_matches);
 
     QCOMPARE(simulator::sim_setup_prepared_config(config), 0);
-    const QString serial = serial_of(DFU::run_command(DFU::list, {}).output);
+    const QString serial = serial_of(link->run_command(DFU::list, {}).output);
     QVERIFY(!serial.isEmpty());
 
-    QCOMPARE(DFU::run_command(DFU::download_FW, extra_for(DFU::download_FW, 0)).exit_code, exit_code);
+    QCOMPARE(link->run_command(DFU::download_FW, extra_for(DFU::download_FW, 0)).exit_code, exit_code);
     for (int i = 0; i < listings_absent; ++i)
-        QVERIFY(parse_listing(DFU::run_command(DFU::list, {}).output).serials.isEmpty());
-    const QString listing = DFU::run_command(DFU::list, {}).output;
+        QVERIFY(parse_listing(link->run_command(DFU::list, {}).output).serials.isEmpty());
+    const QString listing = link->run_command(DFU::list, {}).output;
     check(Expect::listed_once, listing, QString(), 0);
     QCOMPARE(serial_of(listing), serial);
 
-    QCOMPARE(DFU::run_command(DFU::upload_FW_info, extra_for(DFU::upload_FW_info, 0)).exit_code, 0);
+    QCOMPARE(link->run_command(DFU::upload_FW_info, extra_for(DFU::upload_FW_info, 0)).exit_code, 0);
     check(info_after, QString(), out_path(), 2048);
     QFile::remove(out_path());
-    QCOMPARE(DFU::run_command(DFU::upload_FW, extra_for(DFU::upload_FW, carried_image.size())).exit_code, 0);
+    QCOMPARE(link->run_command(DFU::upload_FW, extra_for(DFU::upload_FW, carried_image.size())).exit_code, 0);
     const QByteArray read_back = read_file(out_path());
     QCOMPARE(read_back.size(), carried_image.size());
     QCOMPARE(read_back == carried_image, read_back_matches);
@@ -409,7 +413,7 @@ void TestSimulatedDfuUtil::unknown_configuration_fails_and_keeps_state()
     QVERIFY(run.exit_code != 0);
     QVERIFY2(run.err.contains("\"no-such-config\"") && run.err.contains("older-revision"), run.err.constData());
     QVERIFY(simulator::sim_setup_prepared_config(QStringLiteral("no-such-config")) != 0);
-    check(Expect::listed_twice, DFU::run_command(DFU::list, {}).output, QString(), 0);
+    check(Expect::listed_twice, link->run_command(DFU::list, {}).output, QString(), 0);
 }
 
 void TestSimulatedDfuUtil::help_names_the_state_folder()

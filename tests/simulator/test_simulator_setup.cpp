@@ -1,5 +1,6 @@
 // Redirection of the dfu-util command table to the simulator script, and where that script is found.
 #include "dfu/command.h"
+#include "dfu/dfu_util_link.h"
 #include "simulator/simulator.h"
 
 #include <QFile>
@@ -30,27 +31,20 @@ QStringList split(QString const& text)
 class TestSimulatorSetup : public QObject {
     Q_OBJECT
 
-    std::map<DFU::CmdID, DFU::Command> original_commands;
-
 private slots:
-    void initTestCase();
     void init();
     void rewrite_data();
     void rewrite();
+    void simulator_link_data();
+    void simulator_link();
     void build_folder_holds_the_script();
     void environment_names_another_folder();
     void stand_in_receives_the_arguments_data();
     void stand_in_receives_the_arguments();
 };
 
-void TestSimulatorSetup::initTestCase()
-{
-    original_commands = DFU::commands;
-}
-
 void TestSimulatorSetup::init()
 {
-    DFU::commands = original_commands;
     qunsetenv("VANTREL_SIMULATOR_DIR");
 }
 
@@ -75,21 +69,53 @@ void TestSimulatorSetup::rewrite()
         {DFU::setup_prepared_config, "setup_prepared_config"},
     };
 
+    const std::map<DFU::CmdID, DFU::Command> standard = DFU::standard_commands();
+    std::map<DFU::CmdID, DFU::Command> table = standard;
     for (int i = 0; i < calls; ++i)
-        simulator::setup_for_simulated_dfu_util(simulator::Setup(setup));
+        simulator::redirect_to_simulator(table, simulator::Setup(setup));
 
-    QCOMPARE(DFU::commands.size(), names.size());
+    QCOMPARE(table.size(), names.size());
     for (auto const& [id, name] : names) {
         QStringList prefix{QStringLiteral("--dfu-util-command"), name};
         if (setup & simulator::fast_progress)
             prefix << QStringLiteral("--fast-progress");
-        QStringList expected = original_commands[id].args;
+        QStringList expected = standard.at(id).args;
         for (int i = 0; i < calls; ++i)
             expected = prefix + expected;
-        QCOMPARE(DFU::commands[id].program, QStringLiteral(SIMULATOR_BUILD_DIR "/dfu-util_simulator.sh"));
-        QCOMPARE(DFU::commands[id].args, expected);
+        QCOMPARE(table[id].program, QStringLiteral(SIMULATOR_BUILD_DIR "/dfu-util_simulator.sh"));
+        QCOMPARE(table[id].args, expected);
     }
-    QVERIFY(DFU::Command::path.isEmpty());
+}
+
+void TestSimulatorSetup::simulator_link_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::newRow("normal") << int(simulator::normal);
+    QTest::newRow("fast progress") << int(simulator::fast_progress);
+}
+
+// A simulator link runs the script by its full path, with the redirected table, and reads
+// into the folder it was given; making one changes no other link.
+void TestSimulatorSetup::simulator_link()
+{
+    QFETCH(int, setup);
+    DFU::DfuUtilLink other(QStringLiteral("/some/program/folder"), QStringLiteral("/some/work"));
+    const auto link = simulator::make_link(simulator::Setup(setup), QStringLiteral("/a/work/folder"));
+
+    std::map<DFU::CmdID, DFU::Command> expected = DFU::standard_commands();
+    simulator::redirect_to_simulator(expected, simulator::Setup(setup));
+    QCOMPARE(link->commands().size(), expected.size());
+    for (auto const& [id, command] : expected) {
+        QCOMPARE(link->commands().at(id).program, command.program);
+        QCOMPARE(link->commands().at(id).args, command.args);
+    }
+    QVERIFY(link->program_dir().isEmpty());
+    QCOMPARE(link->work_file(QStringLiteral("uploaded_OTP.bin")), QStringLiteral("/a/work/folder/uploaded_OTP.bin"));
+
+    for (auto const& [id, command] : DFU::standard_commands()) {
+        QCOMPARE(other.commands().at(id).program, command.program);
+        QCOMPARE(other.commands().at(id).args, command.args);
+    }
 }
 
 void TestSimulatorSetup::build_folder_holds_the_script()
@@ -107,8 +133,9 @@ void TestSimulatorSetup::environment_names_another_folder()
     qputenv("VANTREL_SIMULATOR_DIR", "/some/other/folder");
     QCOMPARE(simulator::dfu_util_path(QStringLiteral("dfu-util_simulator.sh")),
              QStringLiteral("/some/other/folder/dfu-util_simulator.sh"));
-    simulator::setup_for_simulated_dfu_util(simulator::normal);
-    QCOMPARE(DFU::commands[DFU::list].program, QStringLiteral("/some/other/folder/dfu-util_simulator.sh"));
+    std::map<DFU::CmdID, DFU::Command> table = DFU::standard_commands();
+    simulator::redirect_to_simulator(table, simulator::normal);
+    QCOMPARE(table[DFU::list].program, QStringLiteral("/some/other/folder/dfu-util_simulator.sh"));
 }
 
 void TestSimulatorSetup::stand_in_receives_the_arguments_data()
@@ -154,11 +181,11 @@ void TestSimulatorSetup::stand_in_receives_the_arguments()
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     qputenv("VANTREL_SIMULATOR_DIR", folder.path().toLocal8Bit());
 
-    simulator::setup_for_simulated_dfu_util(simulator::normal);
     if (command == DFU::setup_prepared_config)
         QCOMPARE(simulator::sim_setup_prepared_config(extra.first()), exit_code);
     else
-        QCOMPARE(DFU::run_command(command, extra).exit_code, exit_code);
+        QCOMPARE(simulator::make_link(simulator::normal, folder.path())->run_command(command, extra).exit_code,
+                 exit_code);
 
     QFile arguments(folder.filePath(QStringLiteral("arguments.txt")));
     QVERIFY(arguments.open(QIODevice::ReadOnly));

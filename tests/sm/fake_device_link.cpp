@@ -109,7 +109,7 @@ DFU::WriteResult FakeDeviceLink::download(QString const&, QString const& serial,
     if ((guard && guard->end_requested()) || answer == QLatin1String("silent")) {
         note(QStringLiteral("download-ended:") + serial);
         result.run.exit_code = -1;
-        result.run.ended_by_tool = true;
+        result.run.failure = DFU::Failure(DFU::FailureKind::ended_by_tool, QStringLiteral("ended by the tool"));
         result.written = DFU::image_written(result.run);
         return result;
     }

@@ -56,6 +56,14 @@ public:
         add(&SM_A::sig_A6_entered, "A6");
         add(&SM_A::sig_A7_entered, "A7");
         QObject::connect(worker, &SM_A::sig_DeviceError, [this](QString) { append(QStringLiteral("DeviceError")); });
+        QObject::connect(worker, &SM_A::sig_WaitingForWrittenDevice,
+                         [this](QString) { append(QStringLiteral("WaitingForWrittenDevice")); });
+        QObject::connect(worker, &SM_A::sig_WrittenDeviceBack, [this](DFU::DeviceInfo info, quint64 number) {
+            QMutexLocker lock(&mutex_);
+            names_ << QStringLiteral("WrittenDeviceBack");
+            infos_ << info;
+            numbers_ << number;
+        });
         QObject::connect(worker, &SM_A::sig_DevConn, [this](DFU::DeviceInfo info, quint64 number) {
             QMutexLocker lock(&mutex_);
             names_ << QStringLiteral("DevConn");
@@ -153,7 +161,9 @@ class TestSmA : public QObject {
     // A configuration with modifiers, in one step.
     static int configure(QStringList const& configuration)
     {
-        return simulator::make_link(simulator::fast_progress)->run_command(DFU::setup_prepared_config, configuration).exit_code;
+        return simulator::make_link(simulator::fast_progress, QString())
+            ->run_command(DFU::setup_prepared_config, configuration)
+            .exit_code;
     }
 
     // A worker and its recorder, not yet started, with the simulator in `configuration`.
@@ -167,10 +177,13 @@ class TestSmA : public QObject {
 
     void make_worker(int rescan_ms, int poll_ms, bool hotplug)
     {
-        auto link = simulator::make_link(simulator::fast_progress);
+        auto link = simulator::make_link(simulator::fast_progress, work_dir_.path());
         link_ = link.get();
-        worker_.reset(new SM_A(std::move(link), QString(), simulator::dfu_util_path(QStringLiteral("firmware.bin")),
-                               work_dir_.filePath(QStringLiteral("uploaded_FW.bin")), nullptr));
+        UpgradeImage image;
+        image.image = simulator::dfu_util_path(QStringLiteral("firmware.bin"));
+        image.read_back = work_dir_.filePath(QStringLiteral("uploaded_FW.bin"));
+        image.identity = {carried_type(), carried_revision(), false};
+        worker_.reset(new SM_A(std::move(link), image, nullptr));
         worker_->rescan_delay_ms = rescan_ms;
         worker_->poll_interval_ms = poll_ms;
         // While events are relied on, a wait for a plug that only an event ends within a
@@ -364,23 +377,24 @@ private slots:
         QCOMPARE(download.last(), 100);
         QVERIFY(std::is_sorted(download.begin(), download.end()));
 
-        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
-        worker_->set_command(SM_A::UploadVerify);
+        // The written device is read back without a command, once it is back.
         QVERIFY(reaches(QStringLiteral("FwUploadedMatches")));
         QMutexLocker lock(&mutex);
         QCOMPARE(percents.last(), 100);
         QVERIFY(std::is_sorted(percents.begin(), percents.end()));
     }
 
-    void download_then_read_again()
+    void download_then_the_written_device_read_back()
     {
         start_worker("older-revision");
         QVERIFY(reaches(QStringLiteral("DevConn")));
         worker_->set_command(SM_A::Download);
-        QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+        QVERIFY(reaches(QStringLiteral("FwUploadedMatches")));
 
         QCOMPARE(after(recorder_->names(), QStringLiteral("A5"), 4),
-                 (QStringList{"FwDownloading", "FwDownloaded", "A0", "A1"}));
+                 (QStringList{"FwDownloading", "FwDownloaded", "NoDevConn", "WaitingForWrittenDevice"}));
+        QCOMPARE(after(recorder_->names(), QStringLiteral("WrittenDeviceBack"), 2),
+                 (QStringList{"FwUploading", "FwUploadedMatches"}));
         QCOMPARE(recorder_->infos().last().FW_revision, carried_revision());
         QCOMPARE(worker_->get_command(), SM_A::None);
     }
@@ -413,7 +427,8 @@ private slots:
                  fails ? QStringList({"FwWriteFailed", "FwDownloaded"}) : QStringList({"FwDownloaded"}));
         QCOMPARE(worker_->write_failure_outstanding(), fails);
         if (!fails) {
-            QVERIFY(reaches(QStringLiteral("DevConn"), 2));
+            // Written: the written device is waited for and read back.
+            QVERIFY(reaches(QStringLiteral("FwUploadedMatches")));
             QCOMPARE(recorder_->count(QStringLiteral("FwWriteFailed")), 0);
             return;
         }
@@ -709,13 +724,14 @@ private slots:
     }
 
     // A command the flow gave for an earlier connection of the device is not carried
-    // out; the worker announces the device afresh, and a verification reports failure.
+    // out; the worker announces the device afresh. A verification never made finds no
+    // difference.
     void command_for_an_earlier_connection_is_discarded_data()
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("differs");
         QTest::newRow("download") << int(SM_A::Download) << 0;
-        QTest::newRow("verification") << int(SM_A::UploadVerify) << 1;
+        QTest::newRow("verification") << int(SM_A::UploadVerify) << 0;
     }
 
     void command_for_an_earlier_connection_is_discarded()
@@ -753,7 +769,7 @@ private slots:
         QFETCH(QString, configuration);
         QFETCH(QString, final_state);
         make_worker(qPrintable(configuration));
-        SM_B flow(worker_.get(), carried_type(), carried_revision());
+        SM_B flow(worker_.get(), CarriedIdentity{carried_type(), carried_revision(), false});
         QSignalSpy matches(&flow, &SM_B::sig_FwMatches);
         QSignalSpy offered(&flow, &SM_B::sig_UpgradePossible);
         auto state = [&flow]() {
@@ -765,7 +781,11 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(state(), QStringLiteral("B2"), sequence_timeout_ms);
         flow.do_download();
-        QTRY_VERIFY_WITH_TIMEOUT(recorder_->count(QStringLiteral("DevConn")) == 2, sequence_timeout_ms);
+        // Written: the written device comes back and is read back. Not written: it is
+        // read again as the device connected.
+        QTRY_VERIFY_WITH_TIMEOUT(recorder_->count(QStringLiteral("DevConn")) == 2
+                                     || recorder_->count(QStringLiteral("WrittenDeviceBack")) == 1,
+                                 sequence_timeout_ms);
         if (final_state != QLatin1String("B2"))
             QTRY_COMPARE_WITH_TIMEOUT(state(), final_state, sequence_timeout_ms);
         else

@@ -19,6 +19,15 @@ const QString end_of_script = QStringLiteral("A2 scanning scan:end cancel A0 A1"
 // Far longer than any row needs when each pause is as long as it should be.
 constexpr int watchdog_s = 60;
 
+UpgradeImage test_image()
+{
+    UpgradeImage image;
+    image.image = QStringLiteral("image");
+    image.read_back = QStringLiteral("read-back");
+    image.identity = {Device::Halkora, FakeDeviceLink::carried_revision, false};
+    return image;
+}
+
 QString problem_name(int problem)
 {
     switch (DFU::DeviceProblem(problem)) {
@@ -64,6 +73,14 @@ class TestSmASteps : public QObject {
                          [trace](int problem) { *trace << QStringLiteral("Problem:") + problem_name(problem); });
         QObject::connect(worker, &SM_A::sig_DevConn, [trace](DFU::DeviceInfo info, quint64 number) {
             *trace << QStringLiteral("DevConn:%1@%2").arg(number).arg(info.FW_revision);
+        });
+        QObject::connect(worker, &SM_A::sig_WaitingForWrittenDevice,
+                         [trace](QString serial) { *trace << QStringLiteral("Waiting:") + serial; });
+        QObject::connect(worker, &SM_A::sig_OthersWhileWaiting, [trace](QString serial, QStringList others) {
+            *trace << QStringLiteral("Instead:%1:%2").arg(serial, others.join(QLatin1Char(',')));
+        });
+        QObject::connect(worker, &SM_A::sig_WrittenDeviceBack, [trace](DFU::DeviceInfo info, quint64 number) {
+            *trace << QStringLiteral("Back:%1@%2").arg(number).arg(info.FW_revision);
         });
         link->on_call = [trace](QString const& call) { *trace << QString(call).replace(QLatin1Char(' '), QLatin1Char(',')); };
     }
@@ -129,11 +146,25 @@ private slots:
             << QStringList{"!access", "A"} << QStringList{"older"} << QStringList() << QStringList()
             << "A0 A1 NoDevConn A2 scanning scan:!access Problem:access " + first_read
                    + " Problem:none DevConn:1@3.1.0 A4 " + end_of_script;
-        QTest::newRow("download, then the device is read again as new")
+        QTest::newRow("download, then the written device is waited for and read back")
             << QStringList{"A", "A", "A", "-", "A"} << QStringList{"older", "current"} << QStringList{"3=download"}
             << QStringList()
             << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A FwDownloaded "
-                 + no_device_pass + " " + first_read + " DevConn:2@3.2.0 A4 " + end_of_script;
+                            "NoDevConn Waiting:A scan:- scan:A read:A Back:2@3.2.0 FwUploading read-back:A "
+                            "FwUploadedMatches " + end_of_script;
+        // The scene of a bench: the written device stays away, another is plugged in its
+        // place and named, never read back; the written one then comes back and is verified.
+        QTest::newRow("after the write another device in its place is named, not verified")
+            << QStringList{"A", "A", "A", "B", "B", "A"} << QStringList{"older", "current"}
+            << QStringList{"3=download"} << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A FwDownloaded "
+                            "NoDevConn Waiting:A scan:B Instead:A:B scan:B scan:A read:A Instead:A: Back:2@3.2.0 "
+                            "FwUploading read-back:A FwUploadedMatches " + end_of_script;
+        QTest::newRow("a stop while the written device is away: not verified, nothing done to another")
+            << QStringList{"A", "A", "A", "B", "B"} << QStringList{"older"} << QStringList{"3=download", "7=stop"}
+            << QStringList()
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A FwDownloaded "
+                            "NoDevConn Waiting:A scan:B Instead:A:B scan:B cancel";
         QTest::newRow("a device replaced before the write is not written")
             << QStringList{"A", "A", "B"} << QStringList{"older"} << QStringList{"3=download"} << QStringList()
             << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:B A0 A1 NoDevConn " + end_of_script;
@@ -144,7 +175,7 @@ private slots:
             << QStringList{"A", "A", "A"} << QStringList{"older"} << QStringList{"3=download", "5=stop"}
             << QStringList()
             << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A cancel "
-                            "stop:writing FwDownloaded A0 A1";
+                            "stop:writing FwDownloaded";
         QTest::newRow("verification that matches")
             << QStringList{"A", "A", "A"} << QStringList{"current"} << QStringList{"3=verify"}
             << QStringList{"matches"}
@@ -159,20 +190,20 @@ private slots:
             << QStringList{"A", "-", "A", "A", "A"} << QStringList{"older", "older", "older"}
             << QStringList{"6=verify@1"} << QStringList()
             << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:- A0 A1 NoDevConn A2 scanning scan:A readingInfo "
-                            "NoDevConn read:A DevConn:2@3.1.0 A4 A2 scanning scan:A A4 FwUploadedDiffers A0 A1 "
+                            "NoDevConn read:A DevConn:2@3.1.0 A4 A2 scanning scan:A A4 A0 A1 "
                             "NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A DevConn:3@3.1.0 A4 "
                  + end_of_script;
         QTest::newRow("the command of a device that went is dropped with it")
             << QStringList{"A", "A", "-", "A"} << QStringList{"older", "older"} << QStringList{"4=verify"}
             << QStringList()
-            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:- A0 FwUploadedDiffers A1 "
+            << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:- A0 A1 "
                             "NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A DevConn:2@3.1.0 A4 "
                  + end_of_script;
         QTest::newRow("a device that takes another's place is read afresh; the command ends with the first")
             << QStringList{"A", "A", "B"} << QStringList{"older", "current"} << QStringList{"4=verify"}
             << QStringList()
             << first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A2 scanning scan:B readingInfo "
-                            "FwUploadedDiffers NoDevConn read:B DevConn:2@3.2.0 A4 " + end_of_script;
+                            "NoDevConn read:B DevConn:2@3.2.0 A4 " + end_of_script;
         QTest::newRow("a read-back ended by a stop is no difference, and ends the worker")
             << QStringList{"A", "A"} << QStringList{"current"} << QStringList{"3=verify", "4=stop"}
             << QStringList{"cancelled"}
@@ -231,7 +262,7 @@ private slots:
 
         auto owned = std::make_unique<FakeDeviceLink>();
         FakeDeviceLink* link = owned.get();
-        SM_A worker(std::move(owned), QString(), QStringLiteral("image"), QStringLiteral("read-back"), nullptr);
+        SM_A worker(std::move(owned), test_image(), nullptr);
         worker.rescan_delay_ms = 0;
         worker.poll_interval_ms = 0;
         worker.set_safety_net_pause_ms(3600 * 1000);
@@ -286,7 +317,7 @@ private slots:
 
         auto owned = std::make_unique<FakeDeviceLink>();
         FakeDeviceLink* link = owned.get();
-        SM_A worker(std::move(owned), QString(), QStringLiteral("image"), QStringLiteral("read-back"), nullptr);
+        SM_A worker(std::move(owned), test_image(), nullptr);
         worker.rescan_delay_ms = 0;
         worker.poll_interval_ms = 0;
         QStringList trace;
@@ -303,6 +334,32 @@ private slots:
         QCOMPARE(trace.join(QLatin1Char(' ')), expected);
         QVERIFY(!worker.download_running());
         QCOMPARE(worker.get_command(), SM_A::None);
+    }
+
+    // The written device waited for no longer than the limit (here none): told as not back,
+    // and the worker serves the next device again; nothing is read back for the write.
+    void written_device_not_back_within_the_limit()
+    {
+        auto owned = std::make_unique<FakeDeviceLink>();
+        FakeDeviceLink* link = owned.get();
+        SM_A worker(std::move(owned), test_image(), nullptr);
+        worker.rescan_delay_ms = 0;
+        worker.poll_interval_ms = 0;
+        worker.return_wait_limit_ms = 0;
+        QStringList trace;
+        record(&worker, link, &trace);
+        QObject::connect(&worker, &SM_A::sig_WrittenDeviceNotBack,
+                         [&trace](QString serial) { trace << QStringLiteral("NotBack:") + serial; });
+        link->scans = QStringList{"A", "A", "A", "B", "B"};
+        link->reads = QStringList{"older", "current"};
+        link->actions.insert(3, action(&worker, &trace, QStringLiteral("download")));
+        link->on_script_end = [&worker]() { worker.do_stop(); };
+        worker.run_steps();
+        QCOMPARE(trace.join(QLatin1Char(' ')),
+                 first_read + " DevConn:1@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A FwDownloaded "
+                              "NoDevConn Waiting:A scan:B Instead:A:B NotBack:A A0 A1 NoDevConn A2 scanning scan:B "
+                              "readingInfo NoDevConn read:B DevConn:2@3.2.0 A4 " + end_of_script);
+        QVERIFY(!link->calls.contains(QStringLiteral("read-back:B")));
     }
 
     // How a write ended: told (FwWriteFailed before FwDownloaded) when the whole image did
@@ -339,7 +396,7 @@ private slots:
             << false;
         QTest::newRow("written, though the leave request went unanswered")
             << QStringList{"A", "A", "A"} << QStringList{"74+"} << QStringList{"3=download", "5=failure?"}
-            << written + " failure:none FwDownloaded A0 A1 NoDevConn A2 scanning scan:end cancel A0 A1" << false;
+            << written + " failure:none FwDownloaded NoDevConn Waiting:A scan:end cancel" << false;
         QTest::newRow("a silent download is ended by its guard: a failed write")
             << QStringList{"A", "A", "A"} << QStringList{"silent"} << QStringList{"3=download"}
             << written + " download-ended:A FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:end cancel A0 A1"
@@ -358,8 +415,8 @@ private slots:
             << QStringList{"3=download", "8=download", "10=failure?"}
             << written + " FwWriteFailed FwDownloaded A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A "
                          "DevConn:2@3.1.0 A4 A2 scanning scan:A A4 A5 scan:A FwDownloading download:A failure:none "
-                         "FwDownloaded A0 A1 NoDevConn A2 scanning scan:A readingInfo NoDevConn read:A DevConn:3@3.1.0 "
-                         "A4 " + end_of_script
+                         "FwDownloaded NoDevConn Waiting:A scan:A read:A Back:3@3.1.0 FwUploading read-back:A "
+                         "FwUploadedMatches " + end_of_script
             << false;
     }
 
@@ -373,7 +430,7 @@ private slots:
 
         auto owned = std::make_unique<FakeDeviceLink>();
         FakeDeviceLink* link = owned.get();
-        SM_A worker(std::move(owned), QString(), QStringLiteral("image"), QStringLiteral("read-back"), nullptr);
+        SM_A worker(std::move(owned), test_image(), nullptr);
         worker.rescan_delay_ms = 0;
         worker.poll_interval_ms = 0;
         QStringList trace;

@@ -1,19 +1,14 @@
 // The upgrade flow driven by a worker that is never started: the test emits its signals.
+#include "dfu/dfu_util_link.h"
 #include "log_capture.h"
 #include "sm/sm_a.h"
 #include "sm/sm_b.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -54,58 +49,13 @@ DFU::DeviceInfo device(QString const& kind)
     return {};
 }
 
-// Standard output, fd 1, goes to a file while the capture lives; the guard trace is
-// written there with printf, not through the log.
-class StdoutCapture {
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        saved_ = ::dup(1);
-        const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("stdout")));
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 1);
-        ::close(fd);
-    }
-    ~StdoutCapture() { restore(); }
-
-    // The guard trace lines only: QTest writes its own report to standard output too.
-    QStringList guard_lines()
-    {
-        restore();
-        QFile file(dir_.filePath(QStringLiteral("stdout")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<no capture>")};
-        return QString::fromUtf8(file.readAll())
-            .split(QLatin1Char('\n'))
-            .filter(QRegularExpression(QStringLiteral("^device_has_valid_type")));
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        std::fflush(stdout);
-        ::dup2(saved_, 1);
-        ::close(saved_);
-        saved_ = -1;
-    }
-
-    QTemporaryDir dir_;
-    int saved_ = -1;
-};
-
-QString trace(int valid, int type)
-{
-    return QStringLiteral("device_has_valid_type(%1): valid %2, device_type: %3").arg(int(desired_type)).arg(valid).arg(type);
-}
-
 } // namespace
 
 class TestSmB : public QObject {
     Q_OBJECT
 
+    // The worker is never started: its link is never used.
+    DFU::DfuUtilLink link_{QString(), QString()};
     std::unique_ptr<SM_A> worker_;
     std::unique_ptr<SM_B> flow_;
     QStringList emitted_;
@@ -124,8 +74,8 @@ class TestSmB : public QObject {
 
     void start_flow(Device::Type id = desired_type, QString revision = desired_rev, bool service_build = false)
     {
-        worker_.reset(new SM_A(QString(), QString(), QString(), nullptr));
-        flow_.reset(new SM_B(worker_.get(), id, revision, service_build));
+        worker_.reset(new SM_A(link_, UpgradeImage(), nullptr));
+        flow_.reset(new SM_B(worker_.get(), CarriedIdentity{id, revision, service_build}));
         record(&SM_B::sig_UpgradeImpossible, "UpgradeImpossible");
         record(&SM_B::sig_UpgradePossible, "UpgradePossible");
         record(&SM_B::sig_DifferingRevision, "DifferingRevision");
@@ -146,6 +96,8 @@ class TestSmB : public QObject {
     {
         if (event.startsWith(QLatin1String("DevConn:")))
             emit worker_->sig_DevConn(device(event.mid(8)), ++connection_);
+        else if (event.startsWith(QLatin1String("WrittenBack:")))
+            emit worker_->sig_WrittenDeviceBack(device(event.mid(12)), ++connection_);
         else if (event == QLatin1String("NoDevConn"))
             emit worker_->sig_NoDevConn();
         else if (event == QLatin1String("Matches"))
@@ -223,9 +175,25 @@ private slots:
             {"DeviceConnected", "UploadingVerifying", "FwMatches", "UpgradeImpossible"}, SM_A::UploadVerify);
         row("B4 differs -> B7", {"DevConn:same", "Differs"}, {"B4", "B7"},
             {"DeviceConnected", "UploadingVerifying", "UpgradePossible", "FwDiffers"}, SM_A::UploadVerify);
-        row("B4 waits for the result", {"DevConn:same", "NoDevConn", "DoDownload", "DevConn:other_rev", "Matches"},
-            {"B4", "B4", "B4", "B4", "B6"}, {"DeviceConnected", "UploadingVerifying", "DoDownload", "FwMatches"},
+        // A device gone before its read-back was compared with nothing: no difference is said.
+        row("B4 gone before its result -> B1", {"DevConn:same", "NoDevConn", "DoDownload", "DevConn:other_rev", "Matches"},
+            {"B4", "B1", "B1", "B2", "B2"},
+            {"DeviceConnected", "UploadingVerifying", "UpgradeImpossible", "DoDownload", "DeviceConnected",
+             "UpgradePossible", "DifferingRevision"},
             SM_A::UploadVerify);
+        // The written device back: its read-back decides, whatever it runs now; the worker
+        // reads it back within its upgrade, so no command is given.
+        row("written device back -> B4 -> B6, no command",
+            {"DevConn:other_rev", "DoDownload", "NoDevConn", "WrittenBack:same", "Matches"}, {"B2", "B3", "B1", "B4", "B6"},
+            {"DeviceConnected", "UpgradePossible", "DifferingRevision", "DoDownload", "UpgradeImpossible",
+             "DeviceConnected", "UploadingVerifying", "FwMatches"},
+            SM_A::Download);
+        row("written device back with the old revision -> B4 -> B7",
+            {"DevConn:other_rev", "DoDownload", "NoDevConn", "WrittenBack:other_rev", "Differs"},
+            {"B2", "B3", "B1", "B4", "B7"},
+            {"DeviceConnected", "UpgradePossible", "DifferingRevision", "DoDownload", "UpgradeImpossible",
+             "DeviceConnected", "UploadingVerifying", "UpgradePossible", "FwDiffers"},
+            SM_A::Download);
         row("B6 ignores a download", {"DevConn:same", "Matches", "DoDownload", "Differs"}, {"B4", "B6", "B6", "B6"},
             {"DeviceConnected", "UploadingVerifying", "FwMatches", "DoDownload"}, SM_A::UploadVerify);
         row("B7 download -> B3", {"DevConn:same", "Differs", "DoDownload"}, {"B4", "B7", "B3"},
@@ -289,28 +257,6 @@ private slots:
         QCOMPARE(worker_->get_command(), SM_A::Download);
     }
 
-    void guard_trace_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("blank OTP: none") << "blank" << QStringList();
-        QTest::newRow("other product: one") << "other_product" << QStringList{trace(1, Device::Korvath)};
-        QTest::newRow("other revision: two") << "other_rev" << QStringList{trace(1, desired_type), trace(1, desired_type)};
-        QTest::newRow("same revision: three")
-            << "same" << QStringList{trace(1, desired_type), trace(1, desired_type), trace(1, desired_type)};
-        QTest::newRow("not read: the revision guards only") << "not_read" << QStringList{trace(0, 0), trace(0, 0)};
-    }
-
-    void guard_trace()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QStringList, lines);
-        start_flow();
-        StdoutCapture capture;
-        apply(QStringLiteral("DevConn:") + kind);
-        QCOMPARE(capture.guard_lines(), lines);
-    }
-
     void embedded_firmware_without_info_block_refuses_every_product()
     {
         start_flow(Device::Invalid, QString());
@@ -367,8 +313,8 @@ private slots:
     void debug_trace_follows_the_actions()
     {
         LogCapture log;
-        worker_.reset(new SM_A(QString(), QString(), QString(), nullptr));
-        flow_.reset(new SM_B(worker_.get(), desired_type, desired_rev));
+        worker_.reset(new SM_A(link_, UpgradeImage(), nullptr));
+        flow_.reset(new SM_B(worker_.get(), CarriedIdentity{desired_type, desired_rev, false}));
         flow_->enable_debug_output();
         QSignalSpy started(flow_.get(), &QStateMachine::started);
         flow_->start();

@@ -1,5 +1,5 @@
 // The language the tool speaks: chosen from the command line or the system's locale, with its translations installed.
-#include "present/language.h"
+#include "files/language.h"
 
 #include <QCoreApplication>
 #include <QLocale>
