@@ -2,6 +2,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/cli_text.h"
+#include "dfu/device_text.h"
 
 #include <QFile>
 
@@ -32,7 +33,7 @@ QList<BenchDevice> chosen_devices(CliOptions const& options, QList<BenchDevice> 
     if (listed.size() > 1 && !options.all) {
         QStringList serials;
         for (BenchDevice const& device : listed)
-            serials << (device.serial.isEmpty() ? Cli::tr("(without serial)") : device.serial);
+            serials << (device.serial.isEmpty() ? Cli::tr("(without serial)") : DFU::shown_device_text(device.serial));
         output.say(Cli::tr("%1 DFU devices are connected (%2): name one with --serial, or use --all. Nothing was "
                            "written.")
                        .arg(listed.size())
