@@ -3,6 +3,7 @@
 
 #include "cli/cli_text.h"
 #include "dfu/device_text.h"
+#include "dfu/serial_number.h"
 
 #include <QFile>
 
@@ -19,7 +20,7 @@ QList<BenchDevice> chosen_devices(CliOptions const& options, QList<BenchDevice> 
     if (!options.serial.isEmpty()) {
         QList<BenchDevice> chosen;
         for (BenchDevice const& device : listed)
-            if (device.serial.compare(options.serial, Qt::CaseInsensitive) == 0)
+            if (DFU::same_serial(device.serial, options.serial))
                 chosen << device;
         if (chosen.isEmpty())
             output.say(Cli::tr("No device with serial %1 is connected.").arg(options.serial));

@@ -1,11 +1,22 @@
 // BenchSession: listing and judging, the upgrade of one device with its wait and read-back, and the watch loop.
 #include "sm/bench_session.h"
 
+#include "dfu/serial_number.h"
+
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace {
+
+// Whether `serial` is among `serials`, in the one way serials compare.
+bool listed(QStringList const& serials, QString const& serial)
+{
+    return std::any_of(serials.begin(), serials.end(),
+                       [&serial](QString const& other) { return DFU::same_serial(other, serial); });
+}
 
 // Refused and unusable devices are left alone: their verdict is their outcome.
 bool left_alone(BenchOutcome* outcome)
@@ -44,10 +55,11 @@ QStringList BenchSession::serials_of(DFU::ScanResult const& scan)
 {
     QStringList serials;
     for (DFU::DeviceItem const& device : scan.devices)
-        if (!serials.contains(device.serial))
+        if (!listed(serials, device.serial))
             serials << device.serial;
     return serials;
 }
+
 
 DFU::ScanResult BenchSession::scan()
 {
@@ -206,7 +218,7 @@ bool BenchSession::wait_for_return(QString const& serial, int timeout_ms, DFU::D
 {
     const QDeadlineTimer deadline(std::max(timeout_ms, 0));
     while (!control_.stopping()) {
-        if (serials_of(scan()).contains(serial)) {
+        if (listed(serials_of(scan()), serial)) {
             DFU::DeviceInfo fresh;
             // Listed while it still leaves, or restarting: it counts once it can be read.
             if (link_.read_identity(DFU::DeviceItem{serial}, &fresh, image_.service_build).exit_code == 0) {
@@ -228,7 +240,7 @@ bool BenchSession::wait_for_device(QString const& serial, int timeout_ms)
     const QDeadlineTimer deadline(std::max(timeout_ms, 0));
     while (!control_.stopping()) {
         const QStringList present = serials_of(scan());
-        if (serial.isEmpty() ? !present.isEmpty() : present.contains(serial))
+        if (serial.isEmpty() ? !present.isEmpty() : listed(present, serial))
             return true;
         if (deadline.hasExpired()
             || !control_.pause(scan_pause_ms, ScanPacing::Wait::plug, false, deadline.remainingTime()))
@@ -246,9 +258,12 @@ void BenchSession::watch(int return_timeout_ms, std::function<void(BenchOutcome 
     while (!control_.stopping()) {
         const DFU::ScanResult found = scan();
         const QStringList present = serials_of(found);
-        worked.intersect(QSet<QString>(present.begin(), present.end()));
+        QSet<QString> present_keys;
+        for (QString const& serial : present)
+            present_keys.insert(DFU::serial_key(serial));
+        worked.intersect(present_keys);
         for (QString const& serial : present) {
-            if (worked.contains(serial))
+            if (worked.contains(DFU::serial_key(serial)))
                 continue;
             const BenchDevice device = read(serial);
             if (control_.stopping())
@@ -257,14 +272,14 @@ void BenchSession::watch(int return_timeout_ms, std::function<void(BenchOutcome 
             if (outcome.interrupted && !outcome.written)
                 return;
             on_outcome(outcome);
-            worked.insert(serial);
+            worked.insert(DFU::serial_key(serial));
             if (outcome.interrupted)
                 return;
         }
 
         QSet<QString> others_present;
         for (DFU::OtherDevice const& other : found.others) {
-            const QString key = other.usb_id + QLatin1Char(' ') + other.serial;
+            const QString key = other.usb_id + QLatin1Char(' ') + DFU::serial_key(other.serial);
             others_present.insert(key);
             if (!others_told.contains(key))
                 on_outcome(upgrade(BenchDevice{other.serial, other.usb_id, QString(),

@@ -2,6 +2,7 @@
 #include "sm/sm_a.h"
 
 #include "dfu/dfu_util_link.h"
+#include "dfu/serial_number.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -175,7 +176,7 @@ void SM_A::follow_failed_write(DFU::ScanResult const& listed)
     if (failed_write_serial.isEmpty() || listed.listing_failed)
         return;
     const bool there = std::any_of(listed.devices.begin(), listed.devices.end(), [this](DFU::DeviceItem const& d) {
-        return d.serial == failed_write_serial;
+        return DFU::same_serial(d.serial, failed_write_serial);
     });
     if (there) {
         failed_write_device_listed = true;
@@ -258,7 +259,7 @@ SM_A::Step SM_A::step_A2()
         return Step::A0;
     }
     const DFU::DeviceItem device = listed.devices.first();
-    if (device.serial == current_serial)
+    if (DFU::same_serial(device.serial, current_serial))
         return Step::A4;
 
     emit sig_readingInfo();
@@ -320,7 +321,7 @@ SM_A::Step SM_A::step_A5()
     // device listed, since dfu-util will not choose among several. A stop that came while
     // the command was taken or during this scan wins: nothing is written.
     const DFU::ScanResult listed = scan();
-    const bool still_connected = is_single_device(listed) && listed.devices.first().serial == current_serial;
+    const bool still_connected = is_single_device(listed) && DFU::same_serial(listed.devices.first().serial, current_serial);
     if (!still_connected || !control.begin_download()) {
         if (is_stopping()) {
             qInfo() << "SM_A: Download not started: a stop was requested";
