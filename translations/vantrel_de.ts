@@ -100,10 +100,6 @@
         <translation>--language erwartet de, en, es oder fr, nicht „%1“</translation>
     </message>
     <message>
-        <source>--timeout takes a number of seconds greater than 0, not &apos;%1&apos;</source>
-        <translation>--timeout erwartet eine Sekundenzahl größer als 0, nicht „%1“</translation>
-    </message>
-    <message>
         <source>--serial needs a serial number</source>
         <translation>--serial braucht eine Seriennummer</translation>
     </message>
@@ -400,6 +396,14 @@ Anhalten:
     <message>
         <source>command</source>
         <translation>Befehl</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds from %1 to %2 (a day), not &apos;%3&apos;</source>
+        <translation>--timeout erwartet eine Sekundenzahl von %1 bis %2 (ein Tag), nicht „%3“</translation>
+    </message>
+    <message>
+        <source>--serial takes a serial number of at most %1 printable characters</source>
+        <translation>--serial erwartet eine Seriennummer aus höchstens %1 druckbaren Zeichen</translation>
     </message>
 </context>
 <context>

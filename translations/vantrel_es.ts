@@ -100,10 +100,6 @@
         <translation>--language admite de, en, es o fr, no «%1»</translation>
     </message>
     <message>
-        <source>--timeout takes a number of seconds greater than 0, not &apos;%1&apos;</source>
-        <translation>--timeout admite un número de segundos mayor que 0, no «%1»</translation>
-    </message>
-    <message>
         <source>--serial needs a serial number</source>
         <translation>--serial necesita un número de serie</translation>
     </message>
@@ -394,6 +390,14 @@ Detener:
     <message>
         <source>command</source>
         <translation>comando</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds from %1 to %2 (a day), not &apos;%3&apos;</source>
+        <translation>--timeout admite un número de segundos de %1 a %2 (un día), no «%3»</translation>
+    </message>
+    <message>
+        <source>--serial takes a serial number of at most %1 printable characters</source>
+        <translation>--serial admite un número de serie de %1 caracteres imprimibles como máximo</translation>
     </message>
 </context>
 <context>

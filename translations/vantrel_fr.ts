@@ -100,10 +100,6 @@
         <translation>--language attend de, en, es ou fr, pas « %1 »</translation>
     </message>
     <message>
-        <source>--timeout takes a number of seconds greater than 0, not &apos;%1&apos;</source>
-        <translation>--timeout attend un nombre de secondes supérieur à 0, pas « %1 »</translation>
-    </message>
-    <message>
         <source>--serial needs a serial number</source>
         <translation>--serial demande un numéro de série</translation>
     </message>
@@ -397,6 +393,14 @@ Arrêt :
     <message>
         <source>command</source>
         <translation>commande</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds from %1 to %2 (a day), not &apos;%3&apos;</source>
+        <translation>--timeout attend un nombre de secondes de %1 à %2 (un jour), pas « %3 »</translation>
+    </message>
+    <message>
+        <source>--serial takes a serial number of at most %1 printable characters</source>
+        <translation>--serial attend un numéro de série d&apos;au plus %1 caractères imprimables</translation>
     </message>
 </context>
 <context>
