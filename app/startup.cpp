@@ -130,20 +130,26 @@ void GUI_init()
 
     // One tool per user: another instance may be polling the device already.
     instance_lock = std::make_unique<InstanceLock>(InstanceLock::default_path());
-    qint64 other_instance = 0;
+    // Why this tool may not work the devices: another holds the lock, or it cannot be trusted.
+    Sentence lock_refuses;
     switch (instance_lock->try_take()) {
     case InstanceLock::Outcome::taken:
         break;
-    case InstanceLock::Outcome::held_elsewhere:
-        other_instance = instance_lock->holder();
-        qWarning().noquote() << "The tool is already running as process" << other_instance
-                             << "(lock" << InstanceLock::default_path() + QLatin1Char(')')
+    case InstanceLock::Outcome::held_elsewhere: {
+        const qint64 other_instance = instance_lock->holder();
+        qWarning().noquote() << "The tool is already running as"
+                             << (other_instance != 0 ? QStringLiteral("process %1").arg(other_instance)
+                                                     : QStringLiteral("another process"))
+                             << "(lock" << instance_lock->path() + QLatin1Char(')')
                              << "- this one does not look for devices";
         std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(other_instance)));
+        lock_refuses = Words::already_running(other_instance);
         break;
-    case InstanceLock::Outcome::unavailable:
-        qWarning().noquote() << "Cannot take the single-instance lock:" << instance_lock->error()
-                             << "- going on without it";
+    }
+    case InstanceLock::Outcome::cannot_judge:
+        qWarning().noquote() << "Cannot trust the single-instance lock:" << instance_lock->error()
+                             << "- this one does not look for devices";
+        lock_refuses = Words::untrusted_lock(instance_lock->path(), instance_lock->doubt());
         break;
     }
 
@@ -159,8 +165,8 @@ void GUI_init()
     Sentence cannot_work;
     const bool extracted = Files::extract_resources(
         {Files::desired_FW_dfu, Files::desired_FW_bin, Files::dfu_util, Files::libusb}, true);
-    if (other_instance != 0) {
-        cannot_work = Words::already_running(other_instance);
+    if (!lock_refuses.english.isEmpty()) {
+        cannot_work = lock_refuses;
     } else if (!Files::external_dir.isValid()) {
         std::fprintf(stderr, "vantrel-upgrade-tool: cannot create its working directory in %s: %s\n",
                      qPrintable(QDir::tempPath()), qPrintable(Files::external_dir.errorString()));

@@ -16,6 +16,7 @@
 #include "files/termination_signals.h"
 #include "hotplug/usb_hotplug_monitor.h"
 #include "present/language.h"
+#include "present/words.h"
 #include "simulator/simulator.h"
 #include "version.h"
 
@@ -49,22 +50,30 @@ void quiet_message_handler(QtMsgType type, QMessageLogContext const& context, QS
 }
 
 // One tool per user works the devices: the window or the command line, whichever came
-// first; empty when this one may, else why not. A lock that cannot be made does not stop
-// the tool (the window goes on without it as well).
+// first; empty when this one may, else why not, in the user's words. A lock that cannot
+// be trusted stops the tool, as it stops the window, and is told in the window's words.
 QString take_instance_lock(std::unique_ptr<InstanceLock>* lock)
 {
     *lock = std::make_unique<InstanceLock>(InstanceLock::default_path());
     switch ((*lock)->try_take()) {
     case InstanceLock::Outcome::taken: break;
-    case InstanceLock::Outcome::held_elsewhere:
-        qWarning().noquote() << "The tool is already running as process" << (*lock)->holder() << "(lock"
-                             << InstanceLock::default_path() + QLatin1Char(')') << "- this one does not look for devices";
+    case InstanceLock::Outcome::held_elsewhere: {
+        const qint64 holder = (*lock)->holder();
+        qWarning().noquote() << "The tool is already running as"
+                             << (holder != 0 ? QStringLiteral("process %1").arg(holder)
+                                             : QStringLiteral("another process"))
+                             << "(lock" << (*lock)->path() + QLatin1Char(')') << "- this one does not look for devices";
+        if (holder == 0)
+            return Cli::tr("the upgrade tool is already running in another process (its window or its command "
+                           "line); only one may work the devices at a time");
         return Cli::tr("the upgrade tool is already running (process %1, its window or its command line); only one "
                        "may work the devices at a time")
-            .arg((*lock)->holder());
-    case InstanceLock::Outcome::unavailable:
-        qWarning().noquote() << "Cannot take the single-instance lock:" << (*lock)->error() << "- going on without it";
-        break;
+            .arg(holder);
+    }
+    case InstanceLock::Outcome::cannot_judge:
+        qWarning().noquote() << "Cannot trust the single-instance lock:" << (*lock)->error()
+                             << "- this one does not look for devices";
+        return Words::untrusted_lock_reason((*lock)->path(), (*lock)->doubt()).shown;
     }
     return QString();
 }
@@ -74,9 +83,9 @@ QString take_instance_lock(std::unique_ptr<InstanceLock>* lock)
 QString start_engine(CliOptions const& options, std::unique_ptr<InstanceLock>* lock,
                      std::unique_ptr<DFU::DfuUtilLink>* link, BenchImage* image)
 {
-    const QString other_instance = take_instance_lock(lock);
-    if (!other_instance.isEmpty())
-        return other_instance;
+    const QString lock_refuses = take_instance_lock(lock);
+    if (!lock_refuses.isEmpty())
+        return lock_refuses;
     if (!Files::external_dir.isValid())
         return Cli::tr("it cannot create its working directory in %1 (%2)")
             .arg(QDir::tempPath(), Files::external_dir.errorString());

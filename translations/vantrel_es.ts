@@ -399,6 +399,10 @@ Detener:
         <source>--serial takes a serial number of at most %1 printable characters</source>
         <translation>--serial admite un número de serie de %1 caracteres imprimibles como máximo</translation>
     </message>
+    <message>
+        <source>the upgrade tool is already running in another process (its window or its command line); only one may work the devices at a time</source>
+        <translation>la herramienta de actualización ya se está ejecutando en otro proceso (su ventana o su línea de órdenes); solo una puede trabajar con los dispositivos a la vez</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -768,6 +772,40 @@ Abort the download and quit?</source>
     <message>
         <source>vantrel-upgrade-tool needs a display for its window. On a service bench without one, use vantrel-upgrade-cli.</source>
         <translation>vantrel-upgrade-tool necesita una pantalla para su ventana. En un banco de servicio sin pantalla, use vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running in another process: use its window.
+This one does not look for devices; close it.</source>
+        <translation>La herramienta de actualización ya se está ejecutando en otro proceso: use su ventana.
+Esta no busca dispositivos; ciérrela.</translation>
+    </message>
+    <message>
+        <source>it cannot be written</source>
+        <translation>no se puede escribir</translation>
+    </message>
+    <message>
+        <source>it or its folder belongs to another user</source>
+        <translation>él o su carpeta pertenece a otro usuario</translation>
+    </message>
+    <message>
+        <source>it or its folder is a symbolic link</source>
+        <translation>él o su carpeta es un enlace simbólico</translation>
+    </message>
+    <message>
+        <source>others may write to its folder</source>
+        <translation>otros pueden escribir en su carpeta</translation>
+    </message>
+    <message>
+        <source>its single-instance lock %1 cannot be trusted (%2)</source>
+        <translation>su bloqueo de instancia única %1 no es de fiar (%2)</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: %1.</source>
+        <translation>La herramienta no puede funcionar: %1.</translation>
+    </message>
+    <message>
+        <source>the tool is already running in another process; this one does not look for devices.</source>
+        <translation>la herramienta ya se está ejecutando en otro proceso; esta no busca dispositivos.</translation>
     </message>
 </context>
 </TS>

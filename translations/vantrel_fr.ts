@@ -402,6 +402,10 @@ Arrêt :
         <source>--serial takes a serial number of at most %1 printable characters</source>
         <translation>--serial attend un numéro de série d&apos;au plus %1 caractères imprimables</translation>
     </message>
+    <message>
+        <source>the upgrade tool is already running in another process (its window or its command line); only one may work the devices at a time</source>
+        <translation>l&apos;outil de mise à jour est déjà lancé dans un autre processus (sa fenêtre ou sa ligne de commande) ; un seul peut travailler sur les appareils à la fois</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -771,6 +775,40 @@ Interrompre l&apos;écriture et quitter ?</translation>
     <message>
         <source>vantrel-upgrade-tool needs a display for its window. On a service bench without one, use vantrel-upgrade-cli.</source>
         <translation>vantrel-upgrade-tool a besoin d&apos;un écran pour sa fenêtre. Sur un banc de service sans écran, utilisez vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running in another process: use its window.
+This one does not look for devices; close it.</source>
+        <translation>L&apos;outil de mise à jour est déjà lancé dans un autre processus : utilisez sa fenêtre.
+Celui-ci ne cherche pas d&apos;appareils ; fermez-le.</translation>
+    </message>
+    <message>
+        <source>it cannot be written</source>
+        <translation>il ne peut pas être écrit</translation>
+    </message>
+    <message>
+        <source>it or its folder belongs to another user</source>
+        <translation>lui ou son dossier appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>it or its folder is a symbolic link</source>
+        <translation>lui ou son dossier est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>others may write to its folder</source>
+        <translation>d&apos;autres peuvent écrire dans son dossier</translation>
+    </message>
+    <message>
+        <source>its single-instance lock %1 cannot be trusted (%2)</source>
+        <translation>son verrou d&apos;instance unique %1 n&apos;est pas fiable (%2)</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: %1.</source>
+        <translation>L&apos;outil ne peut pas fonctionner : %1.</translation>
+    </message>
+    <message>
+        <source>the tool is already running in another process; this one does not look for devices.</source>
+        <translation>l&apos;outil est déjà lancé dans un autre processus ; celui-ci ne cherche pas d&apos;appareils.</translation>
     </message>
 </context>
 </TS>
