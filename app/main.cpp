@@ -61,11 +61,11 @@ int main(int argc, char** argv)
     answer_without_window(argc, argv);
     // A second instance with nowhere to show its window says why it does nothing, and ends.
     if (!display_reachable()) {
-        if (const qint64 other = InstanceLock::live_holder(InstanceLock::default_path())) {
+        if (const std::optional<qint64> other = InstanceLock::live_holder(InstanceLock::default_path())) {
             // Said in the user's language, which needs an application object to install it.
             QCoreApplication core(argc, argv);
             speak_users_language(&core);
-            std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(other)));
+            std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(*other)));
             return 1;
         }
     }

@@ -45,6 +45,7 @@ Sentence cannot_work_words(StartProblem const& problem)
     switch (problem.failure) {
     case StartFailure::none: break;
     case StartFailure::already_running: return Words::already_running(problem.other_instance);
+    case StartFailure::lock_untrusted: return Words::untrusted_lock(problem.lock_path, problem.lock_doubt);
     case StartFailure::no_working_directory:
         return Words::cannot_create_working_directory(problem.temp_dir, problem.error);
     case StartFailure::cannot_unpack: return Words::cannot_unpack(problem.working_dir);

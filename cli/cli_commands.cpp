@@ -2,6 +2,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/cli_text.h"
+#include "dfu/device_text.h"
 #include "dfu/serial.h"
 
 #include <QFile>
@@ -33,7 +34,7 @@ QList<UpgradeDevice> chosen_devices(CliOptions const& options, QList<UpgradeDevi
     if (listed.size() > 1 && !options.all) {
         QStringList serials;
         for (UpgradeDevice const& device : listed)
-            serials << (device.serial.isEmpty() ? Cli::tr("(without serial)") : device.serial);
+            serials << (device.serial.isEmpty() ? Cli::tr("(without serial)") : DFU::shown_device_text(device.serial));
         output.say(Cli::tr("%1 DFU devices are connected (%2): name one with --serial, or use --all. Nothing was "
                            "written.")
                        .arg(listed.size())

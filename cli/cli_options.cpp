@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -79,15 +80,23 @@ QString usage_problem(QCommandLineParser const& parser, Options const& o, CliOpt
     options->report_file = parser.value(o.report);
     if (parser.isSet(o.timeout)) {
         bool number = false;
-        options->timeout_s = parser.value(o.timeout).toInt(&number);
-        if (!number || options->timeout_s <= 0)
-            return Cli::tr("--timeout takes a number of seconds greater than 0, not '%1'").arg(parser.value(o.timeout));
+        const qlonglong seconds = parser.value(o.timeout).toLongLong(&number);
+        if (!number || seconds < CliOptions::min_timeout_s || seconds > CliOptions::max_timeout_s)
+            return Cli::tr("--timeout takes a number of seconds from %1 to %2 (a day), not '%3'")
+                .arg(CliOptions::min_timeout_s)
+                .arg(CliOptions::max_timeout_s)
+                .arg(parser.value(o.timeout));
+        options->timeout_s = int(seconds);
     }
 
     const bool chooses_devices =
         options->command == CliOptions::Command::upgrade || options->command == CliOptions::Command::verify;
     if (parser.isSet(o.serial) && options->serial.isEmpty())
         return Cli::tr("--serial needs a serial number");
+    if (options->serial.size() > CliOptions::max_serial_chars
+        || std::any_of(options->serial.begin(), options->serial.end(), [](QChar c) { return !c.isPrint(); }))
+        return Cli::tr("--serial takes a serial number of at most %1 printable characters")
+            .arg(CliOptions::max_serial_chars);
     if (options->all && !options->serial.isEmpty())
         return Cli::tr("--serial and --all exclude each other");
     if ((options->all || !options->serial.isEmpty() || options->wait) && !chooses_devices)

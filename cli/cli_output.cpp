@@ -3,6 +3,7 @@
 
 #include "cli/cli_text.h"
 #include "cli/json_words.h"
+#include "dfu/device_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,9 +46,11 @@ QString phase_name(UpgradeObserver::Phase phase)
     return Cli::tr("waiting");
 }
 
+// Every text from a device reaches the terminal escaped (see DFU::shown_device_text): a
+// stranger's serial must not move the cursor or write over a line.
 QString shown_serial(QString const& serial)
 {
-    return serial.isEmpty() ? Cli::tr("(device without serial)") : serial;
+    return serial.isEmpty() ? Cli::tr("(device without serial)") : DFU::shown_device_text(serial);
 }
 
 char const* reason_text(VerdictReason reason)
@@ -107,8 +110,8 @@ void CliOutput::say(QString const& line)
 void CliOutput::listed(UpgradeDevice const& device)
 {
     QMutexLocker lock(&mutex_);
-    const QString product = device.product.isEmpty() ? Cli::tr("unknown product") : device.product;
-    const QString revision = device.revision.isEmpty() ? Cli::tr("unknown") : device.revision;
+    const QString product = device.product.isEmpty() ? Cli::tr("unknown product") : DFU::shown_device_text(device.product);
+    const QString revision = device.revision.isEmpty() ? Cli::tr("unknown") : DFU::shown_device_text(device.revision);
     write_human(Cli::tr("%1  %2, firmware %3: %4").arg(shown_serial(device.serial), product, revision,
                                                         verdict_line(device)));
     if (json_) {
@@ -155,15 +158,19 @@ QString CliOutput::outcome_message(UpgradeOutcome const& outcome, bool translate
     auto text = [translated](char const* source) {
         return translated ? Cli::tr(source) : QString::fromUtf8(source);
     };
+    // A person reads the device's revisions escaped; JSON has them as they are.
+    auto field = [translated](QString const& from_device) {
+        return translated ? DFU::shown_device_text(from_device) : from_device;
+    };
     switch (outcome.result) {
     case UpgradeResult::upgraded:
         return text(QT_TRANSLATE_NOOP("Cli", "upgraded from %1 to %2, read back and verified"))
             .arg(outcome.device.revision.isEmpty() ? text(QT_TRANSLATE_NOOP("Cli", "an unknown revision"))
-                                                   : outcome.device.revision,
-                 outcome.revision_after);
+                                                   : field(outcome.device.revision),
+                 field(outcome.revision_after));
     case UpgradeResult::current:
         return text(QT_TRANSLATE_NOOP("Cli", "already runs %1; read back and verified, nothing written"))
-            .arg(outcome.device.revision);
+            .arg(field(outcome.device.revision));
     case UpgradeResult::refused:
     case UpgradeResult::unusable: return text(reason_text(outcome.device.judgement.reason));
     case UpgradeResult::gone:
@@ -202,16 +209,16 @@ void CliOutput::entered(QString const& serial, Phase phase, int wait_ms)
     last_tenth_ = -1;
     switch (phase) {
     case Phase::writing:
-        write_human(Cli::tr("%1: writing the firmware; do not disconnect the device").arg(serial));
+        write_human(Cli::tr("%1: writing the firmware; do not disconnect the device").arg(shown_serial(serial)));
         break;
     case Phase::waiting:
         write_human(Cli::tr("%1: firmware written. Waiting up to %2 s for the device to come back in its bootloader; "
                             "if it does not by itself, disconnect its power cable, press its \"Settings\" button "
                             "while connecting the power cable again, and keep the USB cable connected")
-                        .arg(serial)
+                        .arg(shown_serial(serial))
                         .arg(wait_ms / 1000));
         break;
-    case Phase::verifying: write_human(Cli::tr("%1: reading back and comparing").arg(serial)); break;
+    case Phase::verifying: write_human(Cli::tr("%1: reading back and comparing").arg(shown_serial(serial))); break;
     }
 }
 
@@ -220,7 +227,7 @@ void CliOutput::progress(QString const& serial, Phase phase, int percent)
     QMutexLocker lock(&mutex_);
     if (terminal_) {
         const int filled = bar_width * percent / 100;
-        std::fprintf(human_, "\r%s %-12s [%s%s] %3d%%", serial.toLocal8Bit().constData(),
+        std::fprintf(human_, "\r%s %-12s [%s%s] %3d%%", shown_serial(serial).toLocal8Bit().constData(),
                      phase_name(phase).toLocal8Bit().constData(), QByteArray(filled, '#').constData(),
                      QByteArray(bar_width - filled, ' ').constData(), percent);
         std::fflush(human_);
@@ -233,5 +240,5 @@ void CliOutput::progress(QString const& serial, Phase phase, int percent)
     if (tenth == last_tenth_)
         return;
     last_tenth_ = tenth;
-    write_human(Cli::tr("%1: %2 %3%").arg(serial, phase_name(phase)).arg(tenth * 10));
+    write_human(Cli::tr("%1: %2 %3%").arg(shown_serial(serial), phase_name(phase)).arg(tenth * 10));
 }

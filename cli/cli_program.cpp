@@ -6,6 +6,7 @@
 #include "cli/cli_output.h"
 #include "cli/cli_text.h"
 #include "files/termination_signals.h"
+#include "present/words.h"
 #include "sm/engine.h"
 #include "sm/stop_requests.h"
 #include "version.h"
@@ -34,9 +35,14 @@ QString cannot_work_words(StartProblem const& problem)
     switch (problem.failure) {
     case StartFailure::none: break;
     case StartFailure::already_running:
+        if (problem.other_instance == 0)
+            return Cli::tr("the upgrade tool is already running in another process (its window or its command "
+                           "line); only one may work the devices at a time");
         return Cli::tr("the upgrade tool is already running (process %1, its window or its command line); only one "
                        "may work the devices at a time")
             .arg(problem.other_instance);
+    // Told in the window's words, as the window tells it.
+    case StartFailure::lock_untrusted: return Words::untrusted_lock_reason(problem.lock_path, problem.lock_doubt).shown;
     case StartFailure::no_working_directory:
         return Cli::tr("it cannot create its working directory in %1 (%2)").arg(problem.temp_dir, problem.error);
     case StartFailure::cannot_unpack: return Cli::tr("it cannot unpack its files into %1").arg(problem.working_dir);

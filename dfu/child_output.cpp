@@ -1,6 +1,8 @@
 // Bounded keeping of a child's output, and the cut of a child's text for the log.
 #include "dfu/child_output.h"
 
+#include "dfu/device_text.h"
+
 #include <algorithm>
 
 namespace DFU {
@@ -34,8 +36,8 @@ void OutputTail::add(QByteArray const& bytes)
 QString cut_for_log(QString const& text)
 {
     if (text.size() <= max_logged_child_text_chars)
-        return text;
-    return text.left(max_logged_child_text_chars)
+        return shown_device_lines(text);
+    return shown_device_lines(text.left(max_logged_child_text_chars))
            + QStringLiteral(" [… %1 more characters not logged]").arg(text.size() - max_logged_child_text_chars);
 }
 

@@ -46,8 +46,8 @@ private:
     qint64 dropped_ = 0;
 };
 
-// `text` as a log line may show it: whole when short, else its start and a note of how
-// much was left out.
+// A child's `text` as a log line may show it: its control characters escaped (see
+// shown_device_lines), whole when short, else its start and a note of how much was left out.
 QString cut_for_log(QString const& text);
 
 } // namespace DFU

@@ -25,8 +25,10 @@ bool execution_test_passes(int exit_code, QString output, QString const& expecte
     if (support_misc::compiled_for_platform(support_misc::Platform::Windows))
         output = support_misc::remove_carriage_returns(output, QLatin1Char('\r'));
     const bool as_expected = output == expected;
-    qInfo() << "Result of execution test: status was" << (exit_code == 0 ? "ok" : "bad") << "and output:"
-            << (as_expected ? QStringLiteral("as expected") : cut_for_log(output));
+    // The output escaped once, by cut_for_log, and shown as it escaped it.
+    qInfo().noquote() << "Result of execution test: status was" << (exit_code == 0 ? "ok" : "bad") << "and output:"
+                      << QLatin1Char('"') + (as_expected ? QStringLiteral("as expected") : cut_for_log(output))
+                             + QLatin1Char('"');
     return exit_code == 0 && as_expected;
 }
 

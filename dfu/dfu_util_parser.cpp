@@ -45,7 +45,7 @@ DfuUtilParser::DfuUtilParser(QString const& output)
         if (!match.hasMatch()) {
             // A bootloader line without a readable serial cannot be told apart from
             // another device's: the whole listing is unusable.
-            qDebug() << DFU::cut_for_log(line);
+            qDebug().noquote() << QLatin1Char('"') + DFU::cut_for_log(line) + QLatin1Char('"');
             status = no_dfu_device;
             return;
         }

@@ -3,6 +3,7 @@
 
 #include "device/otp_info.h"
 #include "dfu/child_output.h"
+#include "dfu/device_text.h"
 #include "dfu/dfu_util_link.h"
 #include "dfu/transfer_progress.h"
 #include "files/files.h"
@@ -77,10 +78,24 @@ FW_Info_read read_FW_Info_area(DfuUtilLink& link, QString const& serial)
     return read;
 }
 
-QString product_mismatch_text(DeviceInfo const& info)
+// The info block read from a device as the log shows it: every text in it came from the
+// device, and each is escaped on its own, so that none can break or rewrite a log line.
+QString FW_info_for_log(Device::FW_Info info)
+{
+    info.name = shown_device_text(info.name);
+    info.revision = shown_device_text(info.revision);
+    for (auto& pair : info.details) {
+        pair.first = shown_device_text(pair.first);
+        pair.second = shown_device_text(pair.second);
+    }
+    return QString(info);
+}
+
+// `FW_info` is the info block's text, as data or as the log shows it.
+QString product_mismatch_text(DeviceInfo const& info, QString const& FW_info)
 {
     return QStringLiteral("FW assumed invalid because of product type mismatch.") + QStringLiteral("\nOTP contains")
-           + QString(info.OTP_info.product) + QStringLiteral("\nwhereas FW contains\n") + QString(info.FW_info);
+           + QString(info.OTP_info.product) + QStringLiteral("\nwhereas FW contains\n") + FW_info;
 }
 
 // Hands the progress lines of one transfer to `on_progress` as one rising percentage.
@@ -193,10 +208,10 @@ CommandResult DfuUtilLink::read_identity(DeviceItem const& item, DeviceInfo* inf
     if (accepted) {
         info->FW_revision = info->FW_info.revision;
         qInfo().noquote() << *info;
-        qInfo().noquote() << info->FW_info;
+        qInfo().noquote() << FW_info_for_log(info->FW_info);
     } else {
-        result.output += product_mismatch_text(*info);
-        qInfo().noquote() << cut_for_log(result.output);
+        qInfo().noquote() << cut_for_log(result.output) + product_mismatch_text(*info, FW_info_for_log(info->FW_info));
+        result.output += product_mismatch_text(*info, QString(info->FW_info));
         info->FW_info.valid = false;
     }
     return result;

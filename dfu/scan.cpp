@@ -98,7 +98,7 @@ ScanResult DfuUtilLink::scan()
         const QString other = other_dfu_device_line(run.output);
         // Logged once while the same line keeps coming; scans follow each other quickly.
         if (!other.isEmpty() && other != logged_other_device_)
-            qInfo() << "Another DFU device is connected:" << cut_for_log(other);
+            qInfo().noquote() << "Another DFU device is connected:" << QLatin1Char('"') + cut_for_log(other) + QLatin1Char('"');
         logged_other_device_ = other;
         if (!other.isEmpty())
             result.error = 1;

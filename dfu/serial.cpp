@@ -5,9 +5,14 @@
 
 namespace DFU {
 
+QString serial_key(QString const& serial)
+{
+    return serial.toCaseFolded();
+}
+
 bool same_serial(QString const& a, QString const& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return serial_key(a) == serial_key(b);
 }
 
 bool serial_in(QStringList const& serials, QString const& serial)

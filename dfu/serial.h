@@ -6,10 +6,15 @@
 
 namespace DFU {
 
-// DfuSe serials are hex digits that dfu-util prints as the device reports them, in either
-// case: two serials name the same device when they are equal ignoring case.
+// dfu-util prints a serial as the device gives it, and people type it in either case:
+// "3276365d3133" is "3276365D3133". A serial the tool holds (typed with --serial, or kept
+// from an earlier listing) is found in a listing this way, wherever that happens.
 bool same_serial(QString const& a, QString const& b);
 // Whether `serials` holds `serial`, compared as above.
 bool serial_in(QStringList const& serials, QString const& serial);
+// The form of a serial under which serials that are the same compare equal: for sets and
+// maps of serials. Within one listing the lines of one device repeat its serial byte for
+// byte; the parser tells devices apart on those exact bytes.
+QString serial_key(QString const& serial);
 
 } // namespace DFU

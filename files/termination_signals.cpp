@@ -30,6 +30,15 @@ int signal_pipe[2] = {-1, -1};
 std::atomic<bool> loop_running{false};
 std::atomic<int> signals_before_loop{0};
 
+// The signals handled, and how many of each came that the event loop has not yet taken.
+// The pipe only wakes the loop: one byte stands for any number of signals, so that it
+// never fills up, and a signal is never lost nor the handler blocked on a full pipe.
+constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int handled_signal_count = int(sizeof handled_signals / sizeof handled_signals[0]);
+std::atomic<int> signals_pending[handled_signal_count] = {};
+// True from the handler's wake-up byte until the loop has taken the pending signals.
+std::atomic<bool> wake_up_sent{false};
+
 // What the handler says, in English from static initialisation on, in the user's
 // language once the front end has installed it.
 char const* const first_signal_words =
@@ -128,8 +137,7 @@ void remove_working_directory_now()
 
 extern "C" void on_termination_signal(int signal_number)
 {
-    // Only async-signal-safe work here; a full pipe just drops the extra signal. The
-    // interrupted code may be about to read errno.
+    // Only async-signal-safe work here. The interrupted code may be about to read errno.
     const int saved_errno = errno;
     if (!loop_running) {
         if (signals_before_loop.fetch_add(1) >= 1)
@@ -137,9 +145,43 @@ extern "C" void on_termination_signal(int signal_number)
         SignalLines const& lines = signal_lines[lines_in_use.load()];
         [[maybe_unused]] ssize_t said = ::write(STDERR_FILENO, lines.first, lines.first_length);
     }
-    const char byte = char(signal_number);
-    [[maybe_unused]] ssize_t written = ::write(signal_pipe[1], &byte, 1);
+    for (int i = 0; i < handled_signal_count; ++i)
+        if (handled_signals[i] == signal_number)
+            signals_pending[i].fetch_add(1);
+    // One byte wakes the loop for all the signals that come until it has taken them.
+    if (!wake_up_sent.exchange(true)) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t written = ::write(signal_pipe[1], &byte, 1);
+    }
     errno = saved_errno;
+}
+
+// Standard input, output and error are open from here on, if only on /dev/null: a program
+// started with one of them closed (by a service manager, a cron job, `>&-`) would
+// otherwise give that number to the next file it opens, the signal pipe among them, and
+// its own output would land there.
+void open_standard_streams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+// `fd` moved above the standard streams, close-on-exec (the copy shares the pipe's
+// non-blocking state); -1 when that fails.
+int above_standard_streams(int fd)
+{
+    if (fd > STDERR_FILENO)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
 }
 
 // A signal that arrives before the event loop runs waits in the pipe and ends the program
@@ -149,8 +191,16 @@ struct EarlyHandlers {
     bool installed = false;
     EarlyHandlers()
     {
+        // First of all, before anything opens a descriptor.
+        open_standard_streams();
         compose(signal_lines[0], first_signal_words, second_signal_words);
         if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        // Where /dev/null could not be opened either, the pipe must still not take the
+        // place of a standard stream.
+        signal_pipe[0] = above_standard_streams(signal_pipe[0]);
+        signal_pipe[1] = above_standard_streams(signal_pipe[1]);
+        if (signal_pipe[0] < 0 || signal_pipe[1] < 0)
             return;
         struct sigaction action = {};
         action.sa_handler = on_termination_signal;
@@ -206,10 +256,17 @@ void install_termination_signal_handlers(std::function<void(int signal_number)> 
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [on_signal = std::move(on_signal)] {
         loop_running = true;
-        char byte = 0;
-        while (::read(signal_pipe[0], &byte, 1) == 1) {
-            qInfo() << "Termination signal received, ending the program";
-            on_signal(int(byte));
+        char bytes[64];
+        while (::read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+        }
+        // Cleared once the pipe is empty and before the counts are taken: a signal that
+        // comes later sends a byte of its own, one that came sooner is in the counts.
+        wake_up_sent = false;
+        for (int i = 0; i < handled_signal_count; ++i) {
+            for (int count = signals_pending[i].exchange(0); count > 0; --count) {
+                qInfo() << "Termination signal received, ending the program";
+                on_signal(handled_signals[i]);
+            }
         }
     });
 }

@@ -13,6 +13,8 @@
 // loop. A first signal that arrives before the event loop runs waits for it (standard
 // error says so); a second one ends the program at once, removing the working directory.
 // What a signal during shutdown does is up to `on_signal`: it must not cut shutdown short.
+// Before the handlers, standard input, output and error are opened on /dev/null where
+// they are closed, so that nothing the program opens later takes their place.
 void install_termination_signal_handlers(std::function<void(int signal_number)> on_signal);
 
 // The working directory that a program ending at once from a signal handler removes;

@@ -1,6 +1,7 @@
 // The pure step from what is going on (ScreenModel) to what the window shows (ScreenView).
 #include "present/render.h"
 
+#include "dfu/device_text.h"
 #include "present/words.h"
 
 namespace {
@@ -20,7 +21,7 @@ QString connected_text(ScreenModel const& model)
         return Words::connected_blank();
     if (product.isEmpty())
         return Words::connected_unknown_product();
-    const QString revision = model.device.FW_revision;
+    const QString revision = DFU::shown_device_text(model.device.FW_revision);
     if (revision.isEmpty())
         return Words::connected_revision_unknown(product);
     if (model.flow == Flow::Offered && model.judgement.installs_older)
@@ -90,7 +91,7 @@ ScreenView render(ScreenModel const& model)
         return view;
     }
     const QString product = device_name(model);
-    const QString revision = model.device.FW_revision;
+    const QString revision = DFU::shown_device_text(model.device.FW_revision);
     switch (model.flow) {
     case Flow::NoDevice: no_device(model, &view); break;
     case Flow::Connected: view.status = connected_text(model); break;

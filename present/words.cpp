@@ -264,6 +264,9 @@ Sentence Words::noexec_working_directory(QString const& program)
 
 Sentence Words::already_running(qint64 pid)
 {
+    if (pid == 0)
+        return sentence(QT_TR_NOOP("The upgrade tool is already running in another process: use its window.\n"
+                                   "This one does not look for devices; close it."));
     return sentence(QT_TR_NOOP("The upgrade tool is already running (process %1): use its window.\n"
                                "This one does not look for devices; close it."),
                     {QString::number(pid)});
@@ -272,6 +275,28 @@ Sentence Words::already_running(qint64 pid)
 Sentence Words::carried_image_invalid()
 {
     return sentence(QT_TR_NOOP("The tool cannot work: the firmware it carries has no valid info block."));
+}
+
+Sentence Words::untrusted_lock_reason(QString const& path, InstanceLock::Doubt doubt)
+{
+    char const* why = QT_TR_NOOP("it cannot be written");
+    switch (doubt) {
+    case InstanceLock::Doubt::foreign_owner: why = QT_TR_NOOP("it or its folder belongs to another user"); break;
+    case InstanceLock::Doubt::symlink: why = QT_TR_NOOP("it or its folder is a symbolic link"); break;
+    case InstanceLock::Doubt::open_to_others: why = QT_TR_NOOP("others may write to its folder"); break;
+    case InstanceLock::Doubt::unwritable:
+    case InstanceLock::Doubt::none: break;
+    }
+    const Sentence reason = sentence(why);
+    char const* source = QT_TR_NOOP("its single-instance lock %1 cannot be trusted (%2)");
+    return Sentence{QString::fromUtf8(source).arg(path, reason.english), tr(source).arg(path, reason.shown)};
+}
+
+Sentence Words::untrusted_lock(QString const& path, InstanceLock::Doubt doubt)
+{
+    const Sentence reason = untrusted_lock_reason(path, doubt);
+    char const* source = QT_TR_NOOP("The tool cannot work: %1.");
+    return Sentence{QString::fromUtf8(source).arg(reason.english), tr(source).arg(reason.shown)};
 }
 
 QString Words::abort_question_title()
@@ -323,6 +348,8 @@ QString Words::stderr_written_not_verified(QString const& serial)
 
 QString Words::stderr_already_running(qint64 pid)
 {
+    if (pid == 0)
+        return on_stderr(tr("the tool is already running in another process; this one does not look for devices."));
     return on_stderr(tr("the tool is already running (process %1); this one does not look for devices.").arg(pid));
 }
 

@@ -3,6 +3,7 @@
 
 #include "device/product.h"
 #include "dfu/device_problem.h"
+#include "files/instance_lock.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -75,10 +76,16 @@ public:
     // The working directory lies in a temporary folder mounted noexec, where the carried
     // dfu-util cannot run; `program` is the tool's name, for the example of the fix.
     static Sentence noexec_working_directory(QString const& program);
-    // A second instance of the tool, while process `pid` runs the first.
+    // A second instance of the tool, while process `pid` runs the first (0: a process
+    // whose id could not be read).
     static Sentence already_running(qint64 pid);
     // The firmware carried inside the tool has no valid info block.
     static Sentence carried_image_invalid();
+    // The single-instance lock cannot be trusted, so this tool does not work the devices:
+    // the reason, which the window and the command line give in the same words, and the
+    // window's sentence.
+    static Sentence untrusted_lock_reason(QString const& path, InstanceLock::Doubt doubt);
+    static Sentence untrusted_lock(QString const& path, InstanceLock::Doubt doubt);
 
     // The question asked at a second stop request during a download.
     static QString abort_question_title();

@@ -8,7 +8,7 @@ packages=(
     qttools5-dev qttools5-dev-tools qttranslations5-l10n
     dfu-util patchelf libusb-1.0-0 python3
     fonts-cantarell
-    xvfb xauth xdotool x11-apps imagemagick
+    xvfb xauth xdotool x11-apps imagemagick tmux
     umockdev libumockdev-dev libudev-dev
     clang libclang-rt-14-dev
     librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream

@@ -37,14 +37,20 @@ StartProblem Engine::claim()
     switch (lock_->try_take()) {
     case InstanceLock::Outcome::taken: break;
     case InstanceLock::Outcome::held_elsewhere:
-        qWarning().noquote() << "The tool is already running as process" << lock_->holder() << "(lock"
-                             << InstanceLock::default_path() + QLatin1Char(')') << "- this one does not look for devices";
+        qWarning().noquote() << "The tool is already running as"
+                             << (lock_->holder() != 0 ? QStringLiteral("process %1").arg(lock_->holder())
+                                                      : QStringLiteral("another process"))
+                             << "(lock" << lock_->path() + QLatin1Char(')') << "- this one does not look for devices";
         problem.failure = StartFailure::already_running;
         problem.other_instance = lock_->holder();
         return problem;
-    case InstanceLock::Outcome::unavailable:
-        qWarning().noquote() << "Cannot take the single-instance lock:" << lock_->error() << "- going on without it";
-        break;
+    case InstanceLock::Outcome::cannot_judge:
+        qWarning().noquote() << "Cannot trust the single-instance lock:" << lock_->error()
+                             << "- this one does not look for devices";
+        problem.failure = StartFailure::lock_untrusted;
+        problem.lock_path = lock_->path();
+        problem.lock_doubt = lock_->doubt();
+        return problem;
     }
 
     // Read where the program holds it: nothing needs to be unpacked for that.

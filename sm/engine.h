@@ -26,6 +26,9 @@ enum class StartFailure {
     none,
     // Another instance, window or command line, works the devices for this user.
     already_running,
+    // The single-instance lock cannot be trusted (see InstanceLock::Doubt): another tool
+    // could work the devices unseen, so this one does not.
+    lock_untrusted,
     // The working directory could not be made in the temporary folder.
     no_working_directory,
     // The carried files could not be unpacked into it.
@@ -42,8 +45,12 @@ enum class StartFailure {
 
 struct StartProblem {
     StartFailure failure = StartFailure::none;
-    // The process that holds the instance lock (already_running).
+    // The process that holds the instance lock (already_running); 0 when its id could not
+    // be read.
     qint64 other_instance = 0;
+    // The lock that cannot be trusted, and why (lock_untrusted).
+    QString lock_path;
+    InstanceLock::Doubt lock_doubt = InstanceLock::Doubt::none;
     // The temporary folder, and why the working directory could not be made there.
     QString temp_dir;
     QString error;

@@ -341,7 +341,7 @@ void UpgradeSession::watch(int return_timeout_ms, std::function<void(UpgradeOutc
 
         QSet<QString> others_present;
         for (DFU::OtherDevice const& other : found.others) {
-            const QString key = other.usb_id + QLatin1Char(' ') + other.serial;
+            const QString key = other.usb_id + QLatin1Char(' ') + DFU::serial_key(other.serial);
             others_present.insert(key);
             if (others_told.contains(key))
                 continue;

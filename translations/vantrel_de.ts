@@ -100,10 +100,6 @@
         <translation>--language erwartet de, en, es oder fr, nicht „%1“</translation>
     </message>
     <message>
-        <source>--timeout takes a number of seconds greater than 0, not &apos;%1&apos;</source>
-        <translation>--timeout erwartet eine Sekundenzahl größer als 0, nicht „%1“</translation>
-    </message>
-    <message>
         <source>--serial needs a serial number</source>
         <translation>--serial braucht eine Seriennummer</translation>
     </message>
@@ -404,6 +400,18 @@ Anhalten:
     <message>
         <source>it was no longer connected when its turn came; nothing was written</source>
         <translation>es war nicht mehr angeschlossen, als es an der Reihe war; nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds from %1 to %2 (a day), not &apos;%3&apos;</source>
+        <translation>--timeout erwartet eine Sekundenzahl von %1 bis %2 (ein Tag), nicht „%3“</translation>
+    </message>
+    <message>
+        <source>--serial takes a serial number of at most %1 printable characters</source>
+        <translation>--serial erwartet eine Seriennummer aus höchstens %1 druckbaren Zeichen</translation>
+    </message>
+    <message>
+        <source>the upgrade tool is already running in another process (its window or its command line); only one may work the devices at a time</source>
+        <translation>das Aktualisierungsprogramm läuft bereits in einem anderen Prozess (sein Fenster oder seine Kommandozeile); nur eines darf zugleich mit den Geräten arbeiten</translation>
     </message>
 </context>
 <context>
@@ -798,6 +806,40 @@ Schreiben abbrechen und beenden?</translation>
     <message>
         <source>Not verified: the written device (serial %1) has not come back.</source>
         <translation>Nicht geprüft: Das beschriebene Gerät (Seriennr. %1) ist nicht zurückgekehrt.</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running in another process: use its window.
+This one does not look for devices; close it.</source>
+        <translation>Das Aktualisierungsprogramm läuft bereits in einem anderen Prozess: Verwenden Sie dessen Fenster.
+Dieses sucht nicht nach Geräten; schließen Sie es.</translation>
+    </message>
+    <message>
+        <source>it cannot be written</source>
+        <translation>sie kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>it or its folder belongs to another user</source>
+        <translation>sie oder ihr Ordner gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>it or its folder is a symbolic link</source>
+        <translation>sie oder ihr Ordner ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>others may write to its folder</source>
+        <translation>andere dürfen in ihren Ordner schreiben</translation>
+    </message>
+    <message>
+        <source>its single-instance lock %1 cannot be trusted (%2)</source>
+        <translation>seiner Sperrdatei %1 ist nicht zu trauen (%2)</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: %1.</source>
+        <translation>Das Programm kann nicht arbeiten, denn %1.</translation>
+    </message>
+    <message>
+        <source>the tool is already running in another process; this one does not look for devices.</source>
+        <translation>das Programm läuft bereits in einem anderen Prozess; dieses sucht nicht nach Geräten.</translation>
     </message>
 </context>
 </TS>

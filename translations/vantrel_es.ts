@@ -100,10 +100,6 @@
         <translation>--language admite de, en, es o fr, no «%1»</translation>
     </message>
     <message>
-        <source>--timeout takes a number of seconds greater than 0, not &apos;%1&apos;</source>
-        <translation>--timeout admite un número de segundos mayor que 0, no «%1»</translation>
-    </message>
-    <message>
         <source>--serial needs a serial number</source>
         <translation>--serial necesita un número de serie</translation>
     </message>
@@ -399,6 +395,18 @@ Detener:
     <message>
         <source>it was no longer connected when its turn came; nothing was written</source>
         <translation>ya no estaba conectado cuando llegó su turno; no se ha escrito nada</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds from %1 to %2 (a day), not &apos;%3&apos;</source>
+        <translation>--timeout admite un número de segundos de %1 a %2 (un día), no «%3»</translation>
+    </message>
+    <message>
+        <source>--serial takes a serial number of at most %1 printable characters</source>
+        <translation>--serial admite un número de serie de %1 caracteres imprimibles como máximo</translation>
+    </message>
+    <message>
+        <source>the upgrade tool is already running in another process (its window or its command line); only one may work the devices at a time</source>
+        <translation>la herramienta de actualización ya se está ejecutando en otro proceso (su ventana o su línea de órdenes); solo una puede trabajar con los dispositivos a la vez</translation>
     </message>
 </context>
 <context>
@@ -793,6 +801,40 @@ Abort the download and quit?</source>
     <message>
         <source>Not verified: the written device (serial %1) has not come back.</source>
         <translation>Sin verificar: el dispositivo escrito (n.º de serie %1) no ha vuelto.</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running in another process: use its window.
+This one does not look for devices; close it.</source>
+        <translation>La herramienta de actualización ya se está ejecutando en otro proceso: use su ventana.
+Esta no busca dispositivos; ciérrela.</translation>
+    </message>
+    <message>
+        <source>it cannot be written</source>
+        <translation>no se puede escribir</translation>
+    </message>
+    <message>
+        <source>it or its folder belongs to another user</source>
+        <translation>él o su carpeta pertenece a otro usuario</translation>
+    </message>
+    <message>
+        <source>it or its folder is a symbolic link</source>
+        <translation>él o su carpeta es un enlace simbólico</translation>
+    </message>
+    <message>
+        <source>others may write to its folder</source>
+        <translation>otros pueden escribir en su carpeta</translation>
+    </message>
+    <message>
+        <source>its single-instance lock %1 cannot be trusted (%2)</source>
+        <translation>su bloqueo de instancia única %1 no es de fiar (%2)</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: %1.</source>
+        <translation>La herramienta no puede funcionar: %1.</translation>
+    </message>
+    <message>
+        <source>the tool is already running in another process; this one does not look for devices.</source>
+        <translation>la herramienta ya se está ejecutando en otro proceso; esta no busca dispositivos.</translation>
     </message>
 </context>
 </TS>

@@ -100,10 +100,6 @@
         <translation>--language attend de, en, es ou fr, pas « %1 »</translation>
     </message>
     <message>
-        <source>--timeout takes a number of seconds greater than 0, not &apos;%1&apos;</source>
-        <translation>--timeout attend un nombre de secondes supérieur à 0, pas « %1 »</translation>
-    </message>
-    <message>
         <source>--serial needs a serial number</source>
         <translation>--serial demande un numéro de série</translation>
     </message>
@@ -402,6 +398,18 @@ Arrêt :
     <message>
         <source>it was no longer connected when its turn came; nothing was written</source>
         <translation>il n&apos;était plus branché quand son tour est venu ; rien n&apos;a été écrit</translation>
+    </message>
+    <message>
+        <source>--timeout takes a number of seconds from %1 to %2 (a day), not &apos;%3&apos;</source>
+        <translation>--timeout attend un nombre de secondes de %1 à %2 (un jour), pas « %3 »</translation>
+    </message>
+    <message>
+        <source>--serial takes a serial number of at most %1 printable characters</source>
+        <translation>--serial attend un numéro de série d&apos;au plus %1 caractères imprimables</translation>
+    </message>
+    <message>
+        <source>the upgrade tool is already running in another process (its window or its command line); only one may work the devices at a time</source>
+        <translation>l&apos;outil de mise à jour est déjà lancé dans un autre processus (sa fenêtre ou sa ligne de commande) ; un seul peut travailler sur les appareils à la fois</translation>
     </message>
 </context>
 <context>
@@ -796,6 +804,40 @@ Interrompre l&apos;écriture et quitter ?</translation>
     <message>
         <source>Not verified: the written device (serial %1) has not come back.</source>
         <translation>Non vérifié : l&apos;appareil écrit (n° de série %1) n&apos;est pas revenu.</translation>
+    </message>
+    <message>
+        <source>The upgrade tool is already running in another process: use its window.
+This one does not look for devices; close it.</source>
+        <translation>L&apos;outil de mise à jour est déjà lancé dans un autre processus : utilisez sa fenêtre.
+Celui-ci ne cherche pas d&apos;appareils ; fermez-le.</translation>
+    </message>
+    <message>
+        <source>it cannot be written</source>
+        <translation>il ne peut pas être écrit</translation>
+    </message>
+    <message>
+        <source>it or its folder belongs to another user</source>
+        <translation>lui ou son dossier appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>it or its folder is a symbolic link</source>
+        <translation>lui ou son dossier est un lien symbolique</translation>
+    </message>
+    <message>
+        <source>others may write to its folder</source>
+        <translation>d&apos;autres peuvent écrire dans son dossier</translation>
+    </message>
+    <message>
+        <source>its single-instance lock %1 cannot be trusted (%2)</source>
+        <translation>son verrou d&apos;instance unique %1 n&apos;est pas fiable (%2)</translation>
+    </message>
+    <message>
+        <source>The tool cannot work: %1.</source>
+        <translation>L&apos;outil ne peut pas fonctionner : %1.</translation>
+    </message>
+    <message>
+        <source>the tool is already running in another process; this one does not look for devices.</source>
+        <translation>l&apos;outil est déjà lancé dans un autre processus ; celui-ci ne cherche pas d&apos;appareils.</translation>
     </message>
 </context>
 </TS>

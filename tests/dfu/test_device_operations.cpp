@@ -1,6 +1,7 @@
 // Tests of the device operations against a stand-in dfu-util: command lines, identity, read-back comparison.
 #include "device/record_writer.h"
 #include "dfu/command.h"
+#include "dfu/device_text.h"
 #include "dfu/dfu_util_link.h"
 #include "dfu/operations.h"
 #include "dfu/scan.h"
@@ -395,7 +396,8 @@ private slots:
         QCOMPARE(calls().size(), valid ? 2 : 1);
 
         const QStringList lines = log.lines();
-        const QString blank_line = QString::fromUtf8(printed) + QStringLiteral("OTP is blank.\n");
+        // A child's output is logged escaped.
+        const QString blank_line = DFU::shown_device_lines(QString::fromUtf8(printed)) + QStringLiteral("OTP is blank.\n");
         QCOMPARE(lines.count(blank_line), blank ? 1 : 0);
         if (!valid)
             return;
@@ -404,7 +406,7 @@ private slots:
             QVERIFY(lines.contains(QString(info)));
             QVERIFY(lines.contains(QString(info.FW_info)));
         } else {
-            QVERIFY(lines.contains(result.output));
+            QVERIFY(lines.contains(DFU::shown_device_lines(result.output)));
         }
     }
 

@@ -1,6 +1,7 @@
 // The carried dfu-util, extracted with its library into the working directory, and the
 // execution test that checks it runs and answers as expected.
 #include "dfu/command.h"
+#include "dfu/device_text.h"
 #include "dfu/dfu_util.h"
 #include "dfu/dfu_util_link.h"
 #include "files/files.h"
@@ -19,10 +20,10 @@ QString verdict_line(QString const& status, QString const& output_part)
     return QStringLiteral("Result of execution test: status was %1 and output: \"%2\"").arg(status, output_part);
 }
 
-// The logging stream writes line feeds and carriage returns of a quoted string escaped.
-QString escaped(QString text)
+// A child's output in the log: its control characters escaped, its lines kept.
+QString escaped(QString const& text)
 {
-    return text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return DFU::shown_device_lines(text);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("a space is a character") << "3276365A3235 " << "3276365A3235" << false;
         QTest::newRow("empty and a serial") << "" << "3276365A3235" << false;
         QTest::newRow("both empty") << "" << "" << true;
+        QTest::newRow("a stranger's serial in another case") << "Stranger-Ab" << "STRANGER-aB" << true;
     }
 
     void same_serial()
@@ -31,6 +32,8 @@ private slots:
         QFETCH(bool, same);
         QCOMPARE(DFU::same_serial(a, b), same);
         QCOMPARE(DFU::same_serial(b, a), same);
+        // Sets and maps of serials keep to the same rule.
+        QCOMPARE(DFU::serial_key(a) == DFU::serial_key(b), same);
     }
 
     void serial_in_data()

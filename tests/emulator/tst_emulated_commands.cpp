@@ -185,7 +185,7 @@ private slots:
         EmulatorSession session;
         start(session, {"--serial", "3276365A3235", "--otp-product", "HALK", "--flash-product", "HALK",
                         "--flash-revision", "3.1.0"});
-        const DFU::DeviceItem item{serial};
+        const DFU::DeviceItem item{serial, {}};
         DFU::DeviceInfo info;
         QCOMPARE(link_->read_identity(item, &info, false).exit_code, exit_code);
         QCOMPARE(info.FW_revision, exit_code == 0 ? QStringLiteral("3.1.0") : QString());
@@ -420,10 +420,10 @@ private slots:
         QCOMPARE(log.mid(log.indexOf(QStringLiteral("detach"))),
                  (QStringList{"detach", "swap", "attach serial=0033001F3438"}));
         QVERIFY(link_->run_command(DFU::list, {}).output.contains(QLatin1String("serial=\"0033001F3438\"")));
-        const DFU::DeviceItem old_item{QStringLiteral("3276365A3235")};
+        const DFU::DeviceItem old_item{QStringLiteral("3276365A3235"), {}};
         DFU::DeviceInfo info;
         QCOMPARE(link_->read_identity(old_item, &info, false).exit_code, 74);
-        const DFU::DeviceItem new_item{QStringLiteral("0033001F3438")};
+        const DFU::DeviceItem new_item{QStringLiteral("0033001F3438"), {}};
         QCOMPARE(link_->read_identity(new_item, &info, false).exit_code, 0);
         QCOMPARE(int(info.type), int(Device::Selvo));
     }

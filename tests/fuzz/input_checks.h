@@ -7,8 +7,8 @@
 
 namespace FuzzChecks {
 
-// otp_info, fw_info, dfu_listing, gui_settings, progress_lines, dfu_errors: the name of
-// each target and of its seed and regression folders.
+// otp_info, fw_info, dfu_listing, gui_settings, progress_lines, dfu_errors, device_text,
+// cli_options: the name of each target and of its seed and regression folders.
 QStringList target_names();
 
 // The rules of `target` checked on `input`: one sentence per broken rule.

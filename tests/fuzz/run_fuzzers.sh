@@ -5,7 +5,7 @@
 #   tests/fuzz/run_fuzzers.sh [--no-build] [SECONDS] [TARGET...]
 #
 # TARGET is one of otp_info fw_info dfu_listing gui_settings progress_lines dfu_errors
-# (default: all, one after the other). The build goes to $VANTREL_FUZZ_BUILD_DIR (default build-fuzz in the source
+# device_text cli_options (default: all, one after the other). The build goes to $VANTREL_FUZZ_BUILD_DIR (default build-fuzz in the source
 # tree); there, fuzz-corpus/TARGET keeps what the runs found, fuzz-logs/TARGET.log the
 # whole output, and fuzz-artifacts/TARGET/ any input that failed. --no-build skips the
 # build, so that several runs can share one build directory at the same time.
@@ -23,7 +23,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || (( seconds < 1 )); then
     echo "run_fuzzers.sh: SECONDS must be a positive whole number, not '$seconds'" >&2
     exit 2
 fi
-all_targets=(otp_info fw_info dfu_listing gui_settings progress_lines dfu_errors)
+all_targets=(otp_info fw_info dfu_listing gui_settings progress_lines dfu_errors device_text cli_options)
 targets=("$@")
 (( ${#targets[@]} )) || targets=("${all_targets[@]}")
 
@@ -34,7 +34,7 @@ build_dir=${VANTREL_FUZZ_BUILD_DIR:-$source_dir/build-fuzz}
 # Longest input per target: a little beyond what the device or the file ever gives.
 # Progress lines go beyond the splitter's bound of 4096 bytes a line.
 declare -A max_len=([otp_info]=1024 [fw_info]=4096 [dfu_listing]=4096 [gui_settings]=8192 [progress_lines]=12288
-                    [dfu_errors]=4096)
+                    [dfu_errors]=4096 [device_text]=4096 [cli_options]=1024)
 # Qt's JSON reader leaks on duplicated keys (see suppressions/gui_settings.supp). Checking
 # for leaks after every such input would cost most of the run, and over a long run the
 # lost memory would reach the RSS limit: the settings reader runs in forked jobs, each

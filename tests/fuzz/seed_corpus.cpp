@@ -216,6 +216,44 @@ QList<Seed> errors_seeds()
     };
 }
 
+QList<Seed> device_text_seeds()
+{
+    return {
+        {"serial", "3276365D3133"},
+        {"stranger_forging_a_line", "\x1b]0;PWNED\x07\x1b[2K\rFEEDFACE0001: upgraded from 3.1.0 to 3.2.0"},
+        {"letters_beyond_ascii", "Ger\xc3\xa4t \xe8\xa8\xad\xe5\x82\x99 \xf0\x9f\x98\x80"},
+        {"bidi_override_and_isolate", "abc\xe2\x80\xae" "def\xe2\x81\xa6" "g\xe2\x81\xa9"},
+        {"c1_csi_and_del", "a\xc2\x9b""31mred\x7f"},
+        {"backslashes_and_lookalikes", "\\\\x1b \\u202e \\"},
+        {"dfu_util_lines", "Download\t[====] 40%\rDownload\t[========] 100%\nDownload done.\n"},
+        {"invalid_utf8", "\xff\xfe\xc3"},
+    };
+}
+
+// Arguments as the kernel hands them over: separated by NUL bytes.
+QByteArray arguments(QList<QByteArray> const& list)
+{
+    QByteArray joined;
+    for (QByteArray const& argument : list)
+        joined += (joined.isEmpty() ? QByteArray() : QByteArray(1, '\0')) + argument;
+    return joined;
+}
+
+QList<Seed> cli_options_seeds()
+{
+    return {
+        {"list", arguments({"list"})},
+        {"upgrade_serial_json", arguments({"-s", "upgrade", "--serial", "3276365D3133", "--json"})},
+        {"upgrade_all_wait_timeout", arguments({"upgrade", "--all", "--wait", "--timeout", "86400"})},
+        {"timeout_that_wraps", arguments({"upgrade", "--timeout", "2147484"})},
+        {"timeout_joined", arguments({"verify", "--timeout=-1"})},
+        {"watch_report", arguments({"watch", "--report", "bench.jsonl", "--verbose", "--language", "de"})},
+        {"serial_with_escape", arguments({"verify", "--serial", "AB\x1b[2K"})},
+        {"help", arguments({"--help"})},
+        {"two_commands", arguments({"list", "upgrade"})},
+    };
+}
+
 } // namespace
 
 QList<Seed> generated_seeds(QString const& target, QByteArray const& carried_image)
@@ -232,6 +270,10 @@ QList<Seed> generated_seeds(QString const& target, QByteArray const& carried_ima
         return progress_seeds();
     if (target == QLatin1String("dfu_errors"))
         return errors_seeds();
+    if (target == QLatin1String("device_text"))
+        return device_text_seeds();
+    if (target == QLatin1String("cli_options"))
+        return cli_options_seeds();
     return {};
 }
 

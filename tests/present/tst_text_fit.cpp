@@ -140,12 +140,18 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
     add(QStringLiteral("blank identity"), m);
 
     const QString workdir = QStringLiteral("/tmp/upgrade_a1B2c3");
+    const QString lock = QStringLiteral("/tmp/vantrel-upgrade-tool-1000/vantrel-upgrade-tool.lock");
     const Sentence cannot_work[] = {
         Words::cannot_create_working_directory(QStringLiteral("/tmp"), QStringLiteral("Permission denied")),
         Words::cannot_unpack(workdir), Words::simulator_does_not_run(), Words::dfu_util_does_not_run(),
         Words::noexec_working_directory(QStringLiteral("vantrel-upgrade-tool")),
         // The largest process number Linux gives.
-        Words::already_running(4194304)};
+        Words::already_running(4194304), Words::already_running(0),
+        // The lock without XDG_RUNTIME_DIR, the longer of its two places, and every reason.
+        Words::untrusted_lock(lock, InstanceLock::Doubt::foreign_owner),
+        Words::untrusted_lock(lock, InstanceLock::Doubt::symlink),
+        Words::untrusted_lock(lock, InstanceLock::Doubt::open_to_others),
+        Words::untrusted_lock(lock, InstanceLock::Doubt::unwritable)};
     int n = 0;
     for (Sentence const& s : cannot_work) {
         m = base;
