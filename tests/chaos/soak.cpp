@@ -35,6 +35,9 @@ constexpr int figure_samples = 3;
 constexpr int figure_interval_ms = 200;
 // A generous bound for the window to take a key it was given.
 constexpr int key_taken_timeout_ms = 10000;
+// A generous bound, beyond its own wait, for the command line to say that the device it
+// wrote did not come back.
+constexpr int written_word_slack_ms = 30000;
 // How much earlier a second device from the start is plugged in than ours.
 constexpr qint64 second_device_lead_ms = 200;
 // Where the device keeps its identity, and where its flash (and firmware info block) begins.
@@ -161,7 +164,7 @@ void Soak::read_tool(qint64 t)
         else if (e.kind == ToolEvent::done_claim)
             // Held against the flash as it is when the claim is seen: nothing writes it
             // between the tool's read-back and its verdict.
-            record_.claims << DoneClaim{t, emulator_.flash().left(image_.size()) == image_};
+            record_.claims << DoneClaim{t, emulator_.flash().left(image_.size()) == image_, e.serial};
     }
     for (QString const& line : lines)
         tool_log_.write(QStringLiteral("%1 %2\n").arg(t, 8).arg(line).toUtf8());
@@ -539,6 +542,20 @@ SettlePoint Soak::settle_point() const
                                                                      : QStringLiteral("the tool was stopped");
         return p;
     }
+    // The written device away, and nothing said about it yet: the tool waits for it and
+    // does nothing to another device plugged in its place.
+    const QString awaited = awaited_written_device(record_, p.ms + agreement_window_ms);
+    if (!awaited.isEmpty() && !(attached_ && attached_serial_ == awaited)) {
+        p.expected = View::awaiting;
+        if (attached_) {
+            p.serial = attached_serial_;
+            p.plugged = QStringLiteral("the written device %1 away, %2 %3 in its place")
+                            .arg(awaited, device_text(record_.devices.value(attached_serial_)), attached_serial_);
+        } else {
+            p.plugged = QStringLiteral("the written device %1 away, nothing plugged").arg(awaited);
+        }
+        return p;
+    }
     const Emulator::Faults faults = emulator_.state().faults();
     if (attached_)
         p.serial = attached_serial_;
@@ -584,6 +601,7 @@ void Soak::tidy(CycleOutcome& outcome)
         outcome.notes << QStringLiteral("the device did not go when unplugged");
     wait_until_settled(outcome);
     record_.settles << settle_point();
+    end_wait_for_written_device(outcome);
     sample_figures(outcome);
     if (alive_ && plan_ && !front_.keeps_running_after(*plan_)) {
         request_end(ActionKind::sigterm, outcome);
@@ -594,6 +612,32 @@ void Soak::tidy(CycleOutcome& outcome)
         request_end(ActionKind::close_window, outcome);
         wait_until_settled(outcome);
     }
+}
+
+void Soak::end_wait_for_written_device(CycleOutcome& outcome)
+{
+    if (!alive_ || end_requested_ms_ >= 0 || stop_requested_ms_ >= 0 || shown_.stopped
+        || awaited_written_device(record_, now()).isEmpty())
+        return;
+    const int wait_ms = front_.written_device_wait_ms();
+    if (wait_ms < 0) {
+        // The window waits until it ends: the user closes it, and it must say what it left.
+        request_end(ActionKind::close_window, outcome);
+        wait_until_settled(outcome);
+        return;
+    }
+    const QString written = awaited_written_device(record_, now());
+    if (!wait_for([this] { return !alive_ || awaited_written_device(record_, now()).isEmpty(); },
+                  wait_ms + written_word_slack_ms)) {
+        outcome.violations << QStringLiteral("the command line waits for the written device %1 beyond its %2 s "
+                                             "without saying that it was not verified")
+                                  .arg(written)
+                                  .arg(wait_ms / 1000);
+        return;
+    }
+    // A run that ends once its work is done ends now, and is judged in this cycle.
+    if (front_.ends_by_itself())
+        wait_for([this] { return !alive_; }, int(end_grace_ms));
 }
 
 void Soak::sample_figures(CycleOutcome& outcome)
@@ -660,8 +704,8 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
     // What the tool showed when the cycle began.
     if (alive_ && front_.keeps_a_view()) {
         record_.tool_started_ms = record_.start_ms;
-        ToolEvent view{ToolEvent::view, shown_.view, false, record_.start_ms, QString()};
-        ToolEvent button{ToolEvent::button, View::none, shown_.button_enabled, record_.start_ms, QString()};
+        ToolEvent view{ToolEvent::view, shown_.view, false, record_.start_ms, QString(), {}};
+        ToolEvent button{ToolEvent::button, View::none, shown_.button_enabled, record_.start_ms, QString(), {}};
         record_.tool << view << button;
         if (turned_by_hand_before)
             record_.a_presses << record_.start_ms;
@@ -724,6 +768,8 @@ QStringList Soak::finish()
 {
     record_ = CycleRecord();
     record_.start_ms = now();
+    // A tool that has just ended by itself is not asked to end.
+    pump(0);
     if (!alive_)
         return {};
     record_.tool_started_ms = record_.start_ms;

@@ -80,6 +80,9 @@ private:
     SettlePoint settle_point() const;
     void request_end(ActionKind how, CycleOutcome& outcome);
     void tidy(CycleOutcome& outcome);
+    // A tool still waiting for a device it wrote, which is not coming back: the command
+    // line is given its time to say so, the window (which waits until it ends) is closed.
+    void end_wait_for_written_device(CycleOutcome& outcome);
     void sample_figures(CycleOutcome& outcome);
     QString summary() const;
 
