@@ -63,6 +63,9 @@ QString Soak::Step::text() const
     case release_hold: return QStringLiteral("release-hold@plugged+%1ms").arg(delay_ms);
     case second_device: return QStringLiteral("second-device@") + moment_text(moment, detail);
     case swap: return QStringLiteral("swap@") + moment_text(moment, detail);
+    case swap_after_write: return QStringLiteral("swap-after-write@%1+%2ms").arg(moment_text(moment, detail)).arg(after_ms);
+    case other_goes: return QStringLiteral("other-goes@") + moment_text(moment, detail);
+    case written_back: return QStringLiteral("written-back@") + moment_text(moment, detail);
     }
     return QString();
 }
@@ -303,6 +306,11 @@ QStringList Soak::fault_options(Plan const& plan) const
     for (Fault const& f : plan.faults) {
         if (f.kind == FaultKind::swap)
             continue;
+        // The written device stays away: the soak brings it back by hand, if at all.
+        if (f.kind == FaultKind::swap_after_write) {
+            o << QStringLiteral("--fault") << Fault{FaultKind::never_back, -1}.text();
+            continue;
+        }
         // The emulator's names; a hold is let go by the soak, not by the device.
         o << QStringLiteral("--fault") << (f.kind == FaultKind::held ? QStringLiteral("held") : f.text());
     }
@@ -323,6 +331,25 @@ QList<Soak::Step> Soak::steps_of(Plan const& plan) const
         s.what = Step::swap;
         s.moment = Moment::judged;
         steps << s;
+    }
+    if (plan.has(FaultKind::swap_after_write)) {
+        // Once the written device has gone, another comes in its place as long after as a
+        // user takes to reconnect one; what follows comes once the window has shown that.
+        Step s;
+        s.what = Step::swap_after_write;
+        s.moment = Moment::away;
+        s.after_ms = plan.reattach_ms;
+        steps << s;
+        s = Step();
+        s.moment = Moment::settled;
+        if (plan.after_write == AfterWrite::other_goes || plan.after_write == AfterWrite::other_goes_then_written) {
+            s.what = Step::other_goes;
+            steps << s;
+        }
+        if (plan.after_write == AfterWrite::written_back || plan.after_write == AfterWrite::other_goes_then_written) {
+            s.what = Step::written_back;
+            steps << s;
+        }
     }
     if (plan.second == SecondDevice::while_downloading || plan.second == SecondDevice::while_verifying) {
         Step s;
@@ -409,7 +436,7 @@ bool Soak::wait_for_moment(Step const& step)
             return false;
         pump(poll_ms);
     }
-    const qint64 at = plug_ms_ + step.delay_ms;
+    const qint64 at = std::max(plug_ms_ + step.delay_ms, now() + step.after_ms);
     while (now() < at)
         pump(poll_ms);
     return true;
@@ -456,6 +483,11 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
         device_changed_by_hand();
         return;
     }
+    case Step::swap_after_write:
+    case Step::other_goes:
+    case Step::written_back:
+        swap_after_write(step, outcome);
+        return;
     case Step::action:
         break;
     }
@@ -487,9 +519,73 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
     last_activity_ms_ = std::max(last_activity_ms_, now());
 }
 
+bool Soak::wait_for_attached(QString const& serial)
+{
+    return wait_for([&] { return serial.isEmpty() ? !attached_ : attached_ && attached_serial_ == serial; },
+                    device_change_timeout_ms);
+}
+
+void Soak::swap_after_write(Step const& step, CycleOutcome& outcome)
+{
+    QString why;
+    if (step.what != Step::swap_after_write) {
+        if (!swapped_after_write_) {
+            outcome.notes << QStringLiteral("%1 not made: no device took the written one's place").arg(step.text());
+            return;
+        }
+        // What the tool showed with the other device in the written one's place is judged
+        // before that changes.
+        record_.settles << settle_point();
+    }
+    switch (step.what) {
+    case Step::swap_after_write: {
+        // The device that left is in the state folder still: its flash, as written, is
+        // what it comes back with.
+        QFile flash(settings_.work_dir + QStringLiteral("/written-flash.bin"));
+        const QByteArray written = emulator_.flash();
+        if (!flash.open(QIODevice::WriteOnly) || flash.write(written) != written.size()) {
+            outcome.notes << QStringLiteral("no swap after the write: the written flash cannot be kept");
+            return;
+        }
+        written_flash_path_ = flash.fileName();
+        // Staged before it is plugged: the bus must not plug the written device again.
+        if (!emulator_.swap_in(device_options(plan_->swap_device, plan_->swap_serial), &why)
+            || !emulator_.setup({QStringLiteral("--attached"), QStringLiteral("yes")}, &why)) {
+            outcome.notes << QStringLiteral("no swap after the write: ") + why;
+            return;
+        }
+        swapped_after_write_ = true;
+        if (!wait_for_attached(plan_->swap_serial))
+            outcome.notes << QStringLiteral("the device plugged in the written one's place did not attach");
+        break;
+    }
+    case Step::other_goes:
+        emulator_.setup({QStringLiteral("--attached"), QStringLiteral("no")}, &why);
+        if (!wait_for_attached(QString()))
+            outcome.notes << QStringLiteral("the device in the written one's place did not go");
+        break;
+    case Step::written_back: {
+        const QStringList written{QStringLiteral("--serial"), plan_->serial, QStringLiteral("--otp-product"),
+                                  carried_code_, QStringLiteral("--flash-file"), written_flash_path_};
+        if (!emulator_.swap_in(written, &why)
+            || (!attached_ && !emulator_.setup({QStringLiteral("--attached"), QStringLiteral("yes")}, &why))) {
+            outcome.notes << QStringLiteral("the written device was not plugged again: ") + why;
+            return;
+        }
+        if (!wait_for_attached(plan_->serial))
+            outcome.notes << QStringLiteral("the written device did not attach again");
+        break;
+    }
+    default:
+        return;
+    }
+    device_changed_by_hand();
+}
+
 bool Soak::reattach_pending() const
 {
-    if (last_gone_ms_ < 0 || attached_ || unplugged_by_hand_ || !plan_ || plan_->has(FaultKind::never_back))
+    if (last_gone_ms_ < 0 || attached_ || unplugged_by_hand_ || !plan_ || plan_->has(FaultKind::never_back)
+        || plan_->has(FaultKind::swap_after_write))
         return false;
     return now() - last_gone_ms_ < plan_->reattach_ms + reattach_slack_ms;
 }
@@ -684,10 +780,11 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
     record_.start_ms = now();
     record_.image_bytes = image_.size();
     record_.devices.insert(plan.serial, plan.device);
-    if (plan.has(FaultKind::swap))
+    if (plan.has(FaultKind::swap) || plan.has(FaultKind::swap_after_write))
         record_.devices.insert(plan.swap_serial, plan.swap_device);
     plan_ = &plan;
     unplugged_by_hand_ = false;
+    swapped_after_write_ = false;
     record_.window_views = front_.keeps_a_view();
     // A tool that cannot take this cycle's plan ends first, as a user ends it.
     if (alive_ && front_.must_restart_for(plan)) {

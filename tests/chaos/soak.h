@@ -49,11 +49,17 @@ public:
 
 private:
     struct Step {
-        enum What { action, release_hold, second_device, swap };
+        // swap_after_write: another device plugged in the place of the written one, which
+        // stays away; other_goes: that device unplugged; written_back: the written device
+        // plugged again (in the other's place, if it is still there).
+        enum What { action, release_hold, second_device, swap, swap_after_write, other_goes, written_back };
         What what = action;
         Moment moment = Moment::plugged;
         int detail = 0;
+        // From the plugging of the device, at the earliest.
         int delay_ms = 0;
+        // From when the moment came.
+        int after_ms = 0;
         ActionKind kind = ActionKind::click;
         QString text() const;
     };
@@ -74,6 +80,9 @@ private:
     bool reached(Moment moment, int detail) const;
     bool wait_for_moment(Step const& step);
     void carry_out(Step const& step, CycleOutcome& outcome);
+    void swap_after_write(Step const& step, CycleOutcome& outcome);
+    // Waits for the device with `serial` to be attached (empty: for none to be).
+    bool wait_for_attached(QString const& serial);
     bool reattach_pending() const;
     bool settled() const;
     void wait_until_settled(CycleOutcome& outcome);
@@ -122,6 +131,10 @@ private:
     bool attached_ = false;
     bool second_attached_ = false;
     bool unplugged_by_hand_ = false;
+    // Another device took the written one's place in this cycle; the written device's
+    // flash as it left, to come back with.
+    bool swapped_after_write_ = false;
+    QString written_flash_path_;
     QString attached_serial_;
     std::set<QString> reads_seen_;
 };
