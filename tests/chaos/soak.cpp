@@ -486,7 +486,7 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
     case Step::swap_after_write:
     case Step::other_goes:
     case Step::written_back:
-        swap_after_write(step, outcome);
+        change_devices_after_write(step, outcome);
         return;
     case Step::action:
         break;
@@ -525,7 +525,7 @@ bool Soak::wait_for_attached(QString const& serial)
                     device_change_timeout_ms);
 }
 
-void Soak::swap_after_write(Step const& step, CycleOutcome& outcome)
+void Soak::change_devices_after_write(Step const& step, CycleOutcome& outcome)
 {
     QString why;
     if (step.what != Step::swap_after_write) {

@@ -80,7 +80,7 @@ private:
     bool reached(Moment moment, int detail) const;
     bool wait_for_moment(Step const& step);
     void carry_out(Step const& step, CycleOutcome& outcome);
-    void swap_after_write(Step const& step, CycleOutcome& outcome);
+    void change_devices_after_write(Step const& step, CycleOutcome& outcome);
     // Waits for the device with `serial` to be attached (empty: for none to be).
     bool wait_for_attached(QString const& serial);
     bool reattach_pending() const;
