@@ -6,7 +6,9 @@
 # FAULT is one of
 #   compare-always-equal       the read-back compare says "equal" whatever it reads
 #   click-skips-product-check  a click downloads on a device refused for its product
-#                              or its blank identity (the A key enables the button)
+#                              or its blank identity (the A key enables the button; the
+#                              sequence behind the click, which refuses it as well, is
+#                              broken as for bench-writes-refused)
 #   bench-writes-refused       the command line upgrades a device refused for its
 #                              product or its blank identity (with cli)
 #   verifies-any-device-after-write
@@ -36,6 +38,8 @@ break_code() {
         exit 2
     fi
 }
+# The sequence goes on to write a device whose verdict refuses it.
+sequence_writes_refused='s/(case DeviceVerdict::refused: outcome->result = UpgradeResult::refused; )return true;/$1break; \/\/ deliberately broken/'
 case "$FAULT" in
 compare-always-equal)
     break_code dfu/operations.cpp \
@@ -46,11 +50,11 @@ click-skips-product-check)
     expected='was erased or written at .*: no upgrade may be offered to it'
     break_code sm/sm_b.cpp \
         's/(\n(\s*)B8->addTransition\(events, &WorkerEvents::NoDevConn, B1\);)/\n$2B8->addTransition(this, &SM_B::sig_DoDownload, B3); \/\/ deliberately broken\n$2B9->addTransition(this, &SM_B::sig_DoDownload, B3);$1/'
+    break_code sm/upgrade_session.cpp "$sequence_writes_refused"
     ;;
 bench-writes-refused)
     expected='was erased or written at .*: no upgrade may be offered to it'
-    break_code sm/upgrade_session.cpp \
-        's/(case DeviceVerdict::refused: outcome->result = UpgradeResult::refused; )return true;/$1break; \/\/ deliberately broken/'
+    break_code sm/upgrade_session.cpp "$sequence_writes_refused"
     ;;
 verifies-any-device-after-write)
     expected='"done" at .* without a read-back from the written device'
