@@ -315,13 +315,22 @@ void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringLis
 } // namespace
 
 // The A key turns the button over by hand; that stands until the flow sets the button
-// again (the toggle itself is the one change after the press).
+// again (the toggle itself is the one change after the press). The flow sets it as it
+// enters a state, whose line follows at once; such a change logged after the press but
+// before the toggle was made before the key was taken (the log keeps the window's order,
+// the stamps only the soak's reading), and does not count.
 bool turned_by_hand(CycleRecord const& r, qint64 ms)
 {
+    auto by_the_flow = [&](int i) {
+        return i + 1 < r.tool.size() && r.tool[i + 1].kind == ToolEvent::view && r.tool[i + 1].ms == r.tool[i].ms;
+    };
     return std::any_of(r.a_presses.begin(), r.a_presses.end(), [&](qint64 pressed) {
-        const auto changes = std::count_if(r.tool.begin(), r.tool.end(), [&](ToolEvent const& e) {
-            return e.kind == ToolEvent::button && e.ms >= pressed && e.ms <= ms;
-        });
+        int changes = 0;
+        for (int i = 0; i < r.tool.size(); ++i) {
+            ToolEvent const& e = r.tool[i];
+            if (e.kind == ToolEvent::button && e.ms >= pressed && e.ms <= ms && (changes > 0 || !by_the_flow(i)))
+                ++changes;
+        }
         return pressed <= ms && changes <= 1;
     });
 }

@@ -382,6 +382,16 @@ private slots:
         a_key_undone.a_presses << 1000;
         a_key_undone.settles << settle_point(2600, View::offered, "ours");
         QTest::newRow("A key overridden by the flow") << a_key_undone << QStringList{"button disabled"};
+        // The flow left B3 for B1 just before the key was taken; the soak read both after
+        // the press, in the window's order.
+        CycleRecord a_key_raced = record({}, {{0, b3}, {0, enabled}, {1100, disabled}, {1100, b1}, {1100, enabled}});
+        a_key_raced.a_presses << 1000;
+        a_key_raced.settles << settle_point(1100, View::none, "nothing plugged");
+        QTest::newRow("A key taken right after the flow set the button") << a_key_raced << QStringList();
+        CycleRecord a_key_then_flow = a_key_raced;
+        a_key_then_flow.tool = window_log({{0, b3}, {0, enabled}, {1100, disabled}, {1500, enabled}, {1500, b2}});
+        a_key_then_flow.settles = {settle_point(1500, View::none, "nothing plugged")};
+        QTest::newRow("the flow set the button after the A key") << a_key_then_flow << QStringList{"button enabled"};
         CycleRecord still_offered = record({}, {{0, enabled}, {0, b2}, {500, "Trying to stop sm_A"}});
         still_offered.settles << settle_point(500, View::stopped, "stopped");
         QTest::newRow("stopped with the button enabled") << still_offered << QStringList{"button enabled"};
