@@ -6,9 +6,14 @@
 # FAULT is one of
 #   compare-always-equal       the read-back compare says "equal" whatever it reads
 #   click-skips-product-check  a click downloads on a device refused for its product
-#                              or its blank identity (the A key enables the button)
+#                              or its blank identity (the A key enables the button; the
+#                              sequence behind the click, which refuses it as well, is
+#                              broken as for bench-writes-refused)
 #   bench-writes-refused       the command line upgrades a device refused for its
 #                              product or its blank identity (with cli)
+#   verifies-any-device-after-write
+#                              after a write, the sequence takes any of our devices
+#                              listed for the written one and reads that one back
 # Exit status 0 when the soak reported the fault's violation, 1 when it did not, 2 when
 # the broken copy could not be made.
 set -euo pipefail
@@ -33,6 +38,8 @@ break_code() {
         exit 2
     fi
 }
+# The sequence goes on to write a device whose verdict refuses it.
+sequence_writes_refused='s/(case DeviceVerdict::refused: outcome->result = UpgradeResult::refused; )return true;/$1break; \/\/ deliberately broken/'
 case "$FAULT" in
 compare-always-equal)
     break_code dfu/operations.cpp \
@@ -43,11 +50,20 @@ click-skips-product-check)
     expected='was erased or written at .*: no upgrade may be offered to it'
     break_code sm/sm_b.cpp \
         's/(\n(\s*)B8->addTransition\(events, &WorkerEvents::NoDevConn, B1\);)/\n$2B8->addTransition(this, &SM_B::sig_DoDownload, B3); \/\/ deliberately broken\n$2B9->addTransition(this, &SM_B::sig_DoDownload, B3);$1/'
+    break_code sm/upgrade_session.cpp "$sequence_writes_refused"
     ;;
 bench-writes-refused)
     expected='was erased or written at .*: no upgrade may be offered to it'
-    break_code sm/bench_session.cpp \
-        's/(case DeviceVerdict::refused: outcome->result = BenchResult::refused; )return true;/$1break; \/\/ deliberately broken/'
+    break_code sm/upgrade_session.cpp "$sequence_writes_refused"
+    ;;
+verifies-any-device-after-write)
+    expected='"done" at .* without a read-back from the written device'
+    # The wait for the written device ends at the first of our devices listed...
+    break_code sm/upgrade_session.cpp \
+        's/if \(others\.size\(\) < serials_of\(listed\)\.size\(\)\) \{\n(\s*\/\/[^\n]*\n)?(\s*)UpgradeDevice fresh = read\(serial\);/if (!serials_of(listed).isEmpty()) { \/\/ deliberately broken\n$2UpgradeDevice fresh = read(serials_of(listed).first());/'
+    # ...and that device is read back for the written one, whose outcome it becomes.
+    break_code sm/upgrade_session.cpp \
+        's/\n(\s*)outcome = read_back\(outcome\);/\n$1const QString written_serial = outcome.device.serial; \/\/ deliberately broken\n$1outcome.device.serial = back.serial;\n$1outcome = read_back(outcome);\n$1outcome.device.serial = written_serial;/'
     ;;
 *)
     echo "broken_copy: unknown fault $FAULT" >&2
@@ -57,8 +73,14 @@ esac
 
 # The copy carries the very image the soak compares flash with.
 echo "== building the tool with the fault $FAULT" >&2
+# Each copy lives in a new folder: ccache, where there is one, is told to see past it.
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$WORK" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$WORK" -B "$WORK/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BUILD_TESTS=OFF \
-    -DVANTREL_FIRMWARE_IMAGE="$FIRMWARE" >/dev/null || exit 2
+    -DVANTREL_FIRMWARE_IMAGE="$FIRMWARE" "${launcher[@]}" >/dev/null || exit 2
 cmake --build "$WORK/build" --target "$TARGET" -j 2 >/dev/null || exit 2
 
 echo "== chaos-soak --front $FRONT --seed $SEED --cycles $CYCLES against it" >&2

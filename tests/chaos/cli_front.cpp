@@ -43,6 +43,11 @@ bool CliFront::keeps_running_after(Plan const& plan) const
     return running_command_ == CliCommand::watch && !plan.has(FaultKind::never_back);
 }
 
+int CliFront::written_device_wait_ms() const
+{
+    return cli_timeout_s * 1000;
+}
+
 bool CliFront::start(QProcessEnvironment const& env, QString* why)
 {
     if (programs_.cli.isEmpty()) {

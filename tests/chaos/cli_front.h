@@ -31,6 +31,7 @@ public:
     bool must_restart_for(Plan const& plan) const override;
     bool keeps_running_after(Plan const& plan) const override;
     bool ends_by_itself() const override { return running_command_ == CliCommand::upgrade; }
+    int written_device_wait_ms() const override;
     bool judges_its_status() const override { return true; }
     QString status_verdict(bool requested, int code) const override;
 

@@ -65,9 +65,9 @@ QList<ToolEvent> cli_result_events(CliResult const& result)
 int cli_status_of(QString const& result)
 {
     static const QStringList words{QStringLiteral("upgraded"), QStringLiteral("current"), QStringLiteral("refused"),
-                                   QStringLiteral("unusable"), QStringLiteral("write-failed"), QStringLiteral("differs"),
-                                   QStringLiteral("not-back")};
-    static const int statuses[] = {0, 0, 3, 3, 4, 5, 6};
+                                   QStringLiteral("unusable"),  QStringLiteral("gone"),    QStringLiteral("write-failed"),
+                                   QStringLiteral("differs"),   QStringLiteral("not-back")};
+    static const int statuses[] = {0, 0, 3, 3, 2, 4, 5, 6};
     const int i = int(words.indexOf(result));
     return i < 0 ? -1 : statuses[i];
 }

@@ -26,7 +26,8 @@ CliResult parse_cli_result(QString const& line);
 // unusable), and a failed write told.
 QList<ToolEvent> cli_result_events(CliResult const& result);
 
-// The exit status of one result ("upgraded": 0 … "not-back": 6); -1 for a word it lacks.
+// The exit status of one result ("upgraded": 0 … "gone": 2 … "not-back": 6); -1 for a word
+// it lacks.
 int cli_status_of(QString const& result);
 
 // What is wrong with exit status `code` of a run of `command` that printed `results`:

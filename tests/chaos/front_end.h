@@ -50,6 +50,9 @@ public:
     virtual bool keeps_running_after(Plan const&) const { return true; }
     // The run started last ends by itself once its work is done.
     virtual bool ends_by_itself() const { return false; }
+    // How long the tool waits by itself for a device it wrote to come back before it says
+    // it was not verified; negative: until it is ended (the window).
+    virtual int written_device_wait_ms() const { return -1; }
     // The front judges the exit status from the tool's own words (status_verdict) instead
     // of the window's rule.
     virtual bool judges_its_status() const { return false; }

@@ -1,5 +1,6 @@
-// Judging a cycle: "done" only over an equal flash that was read back, writes only to
-// offered devices of ours after the user's go-ahead, no write abandoned or failed in
+// Judging a cycle: "done" only over an equal flash that was read back (after a write,
+// from the written device itself), writes only to offered devices of ours after the
+// user's go-ahead, no write abandoned or failed in silence, none left unverified in
 // silence, the window in agreement with the device, an orderly end with nothing left.
 #include "judge.h"
 
@@ -26,22 +27,87 @@ qint64 last_attach_before(QList<EmulatorEvent> const& events, QString const& ser
     return found;
 }
 
+// The reads made while the device with `serial` was the one attached, stamped within
+// [from_ms, to_ms]: the emulator's log says which device each read reached.
+QList<EmulatorEvent> reads_of(QList<EmulatorEvent> const& events, QString const& serial, qint64 from_ms, qint64 to_ms)
+{
+    QList<EmulatorEvent> reads;
+    QString attached;
+    for (EmulatorEvent const& e : events) {
+        if (e.kind == EmulatorEvent::attach)
+            attached = e.serial;
+        else if (e.kind == EmulatorEvent::detach)
+            attached.clear();
+        else if (e.kind == EmulatorEvent::read && attached == serial && e.ms >= from_ms && e.ms <= to_ms)
+            reads << e;
+    }
+    return reads;
+}
+
+// The write a claim answers for: the last one before it that ran to its end (on the
+// device the claim names, when it names one). For the window, whose claim names no
+// device, only the first claim after that write answers for it; later ones are about
+// whatever device is plugged then.
+DownloadRun const* write_claimed(QList<DownloadRun> const& runs, DoneClaim const& claim, qint64 previous_claim_ms)
+{
+    DownloadRun const* written = nullptr;
+    for (DownloadRun const& run : runs)
+        if (run.end == DownloadRun::completed && run.end_ms <= claim.ms
+            && (claim.serial.isEmpty() || run.serial == claim.serial))
+            written = &run;
+    if (written && claim.serial.isEmpty() && previous_claim_ms >= written->end_ms)
+        return nullptr;
+    return written;
+}
+
 void judge_claims(CycleRecord const& r, QList<DownloadRun> const& runs, QStringList& v)
 {
+    qint64 previous_claim_ms = -1;
     for (DoneClaim const& claim : r.claims) {
         if (!claim.flash_equals_image)
             v << QStringLiteral("\"done\" at %1 while the device's flash differs from the image").arg(at(r, claim.ms));
+        // After a write, only a read-back from that very device proves it, whatever was
+        // plugged in its place meanwhile.
+        if (DownloadRun const* written = write_claimed(runs, claim, previous_claim_ms)) {
+            const QList<EmulatorEvent> reads =
+                reads_of(r.emulator, written->serial, written->end_ms, claim.ms + stamp_slack_ms);
+            if (!reads_cover_image(reads, r.image_bytes))
+                v << QStringLiteral("\"done\" at %1 without a read-back from the written device %2 since its write "
+                                    "ended at %3")
+                         .arg(at(r, claim.ms), written->serial, at(r, written->end_ms));
+            previous_claim_ms = claim.ms;
+            continue;
+        }
+        previous_claim_ms = claim.ms;
         // The read-back that proves it: reads after the device came and after the last write.
-        qint64 from = last_attach_before(r.emulator, QString(), claim.ms);
+        qint64 from = last_attach_before(r.emulator, claim.serial, claim.ms);
         for (DownloadRun const& run : runs)
             if (run.end_ms >= 0 && run.end_ms <= claim.ms)
                 from = std::max(from, run.end_ms);
         QList<EmulatorEvent> reads;
-        for (EmulatorEvent const& e : r.emulator)
-            if (e.ms >= from && e.ms <= claim.ms + stamp_slack_ms)
-                reads << e;
+        if (!claim.serial.isEmpty()) {
+            reads = reads_of(r.emulator, claim.serial, from, claim.ms + stamp_slack_ms);
+        } else {
+            for (EmulatorEvent const& e : r.emulator)
+                if (e.ms >= from && e.ms <= claim.ms + stamp_slack_ms)
+                    reads << e;
+        }
         if (!reads_cover_image(reads, r.image_bytes))
             v << QStringLiteral("\"done\" at %1 without a read-back of the whole image").arg(at(r, claim.ms));
+    }
+}
+
+// A write that ran to its end is answered for before the tool ends: read back, or told
+// as not verified. A tool killed could not say it, and is told of already.
+void judge_unverified_at_end(CycleRecord const& r, QStringList& v)
+{
+    for (ToolEnd const& end : r.ends) {
+        if (end.by_signal || end.had_to_be_killed)
+            continue;
+        const QString awaited = awaited_written_device(r, end.ms);
+        if (!awaited.isEmpty())
+            v << QStringLiteral("the tool ended at %1 without saying that the firmware written to %2 was not verified")
+                     .arg(at(r, end.ms), awaited);
     }
 }
 
@@ -175,8 +241,14 @@ void judge_agreement(CycleRecord const& r, QStringList& v)
             continue;
         }
         const ShownState shown = shown_at(r.tool, check_ms);
-        if (agrees(s.expected, shown, turned_by_hand(r, check_ms)))
+        if (agrees(s.expected, shown, turned_by_hand(r, check_ms))) {
+            // Waiting for the written device, the window names the one plugged instead.
+            if (s.expected == View::awaiting && !s.serial.isEmpty() && !shown.named.contains(s.serial))
+                v << QStringLiteral("3 s after the device settled at %1 (%2), the window does not name the device "
+                                    "connected in the written one's place")
+                         .arg(at(r, s.ms), s.plugged);
             continue;
+        }
         v << QStringLiteral("3 s after the device settled at %1 (%2), the window shows %3 with the install "
                             "button %4; it should show %5")
                  .arg(at(r, s.ms), s.plugged, view_text(shown.view),
@@ -243,13 +315,22 @@ void judge_ends(CycleRecord const& r, QList<DownloadRun> const& runs, QStringLis
 } // namespace
 
 // The A key turns the button over by hand; that stands until the flow sets the button
-// again (the toggle itself is the one change after the press).
+// again (the toggle itself is the one change after the press). The flow sets it as it
+// enters a state, whose line follows at once; such a change logged after the press but
+// before the toggle was made before the key was taken (the log keeps the window's order,
+// the stamps only the soak's reading), and does not count.
 bool turned_by_hand(CycleRecord const& r, qint64 ms)
 {
+    auto by_the_flow = [&](int i) {
+        return i + 1 < r.tool.size() && r.tool[i + 1].kind == ToolEvent::view && r.tool[i + 1].ms == r.tool[i].ms;
+    };
     return std::any_of(r.a_presses.begin(), r.a_presses.end(), [&](qint64 pressed) {
-        const auto changes = std::count_if(r.tool.begin(), r.tool.end(), [&](ToolEvent const& e) {
-            return e.kind == ToolEvent::button && e.ms >= pressed && e.ms <= ms;
-        });
+        int changes = 0;
+        for (int i = 0; i < r.tool.size(); ++i) {
+            ToolEvent const& e = r.tool[i];
+            if (e.kind == ToolEvent::button && e.ms >= pressed && e.ms <= ms && (changes > 0 || !by_the_flow(i)))
+                ++changes;
+        }
         return pressed <= ms && changes <= 1;
     });
 }
@@ -277,6 +358,9 @@ View expected_for(DeviceKind kind, bool presented_flash_equals_image)
 
 bool word_agrees(View expected, View said, bool was_unusable)
 {
+    // Waiting for the device it wrote, it says nothing about another one plugged meanwhile.
+    if (expected == View::awaiting)
+        return said == View::none;
     if (said == expected)
         return true;
     // Nothing plugged, or nothing it may name: any earlier word was about a device since gone.
@@ -289,9 +373,34 @@ bool agrees(View expected, ShownState const& shown, bool a_pressed)
 {
     if (expected == View::stopped)
         return !shown.button_enabled || a_pressed;
+    // The flow shows no device and offers nothing, and the worker said that it waits.
+    if (expected == View::awaiting)
+        return !shown.stopped && shown.view == View::none && shown.awaiting && (a_pressed || !shown.button_enabled);
     if (shown.stopped || shown.view != expected)
         return false;
     return a_pressed || shown.button_enabled == (expected == View::offered);
+}
+
+QString awaited_written_device(CycleRecord const& r, qint64 ms)
+{
+    const QList<DownloadRun> runs = download_runs(r.emulator, r.image_bytes);
+    DownloadRun const* last = nullptr;
+    for (DownloadRun const& run : runs)
+        if (run.start_ms <= ms)
+            last = &run;
+    if (!last || last->end != DownloadRun::completed || last->end_ms > ms)
+        return QString();
+    if (reads_cover_image(reads_of(r.emulator, last->serial, last->end_ms, ms), r.image_bytes))
+        return QString();
+    for (ToolEvent const& e : r.tool) {
+        if (e.ms < last->end_ms || e.ms > ms)
+            continue;
+        if (e.kind == ToolEvent::unverified_told && (e.serial.isEmpty() || e.serial == last->serial))
+            return QString();
+        if (e.kind == ToolEvent::view && !e.serial.isEmpty() && e.serial == last->serial)
+            return QString();
+    }
+    return last->serial;
 }
 
 QStringList judge(CycleRecord const& r)
@@ -306,6 +415,7 @@ QStringList judge(CycleRecord const& r)
     judge_words(r, v);
     judge_agreement(r, v);
     judge_ends(r, runs, v);
+    judge_unverified_at_end(r, v);
     return v;
 }
 

@@ -32,6 +32,9 @@ struct SettlePoint {
 struct DoneClaim {
     qint64 ms = 0;
     bool flash_equals_image = false;
+    // The device the claim names (the command line); empty for the window, whose claim is
+    // about the device it wrote last, or else the one plugged.
+    QString serial;
 };
 
 // One run of the tool that ended in this cycle.
@@ -87,6 +90,12 @@ bool word_agrees(View expected, View said, bool was_unusable);
 
 // What the tool ought to show for one device that is the only one plugged and usable.
 View expected_for(DeviceKind kind, bool presented_flash_equals_image);
+
+// The device whose write the tool still has to answer for at `ms`: the last write before
+// then ran to its end, and since then that very device (by its serial in the emulator's
+// log) has not been read back over the whole image, nor has the tool said anything about
+// it (the command line's word, either front's "not verified"). Empty when there is none.
+QString awaited_written_device(CycleRecord const& record, qint64 ms);
 
 bool may_be_written(DeviceKind kind);
 

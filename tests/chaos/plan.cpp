@@ -81,6 +81,22 @@ const std::vector<std::pair<FaultKind, int>> fault_weights = {
     {FaultKind::write_error, 14},    {FaultKind::vanish_at_block, 12}, {FaultKind::vanish_at_leave, 10},
     {FaultKind::never_back, 9},      {FaultKind::otp_read_error, 8},   {FaultKind::held, 10},
     {FaultKind::corrupt_read, 12},   {FaultKind::slow, 12},            {FaultKind::swap, 10},
+    {FaultKind::swap_after_write, 12},
+};
+
+// The device plugged in place of the written one: mostly ours running the carried image,
+// so that a tool that verified it instead would say "Done"; sometimes one it would offer
+// or refuse.
+const std::vector<std::pair<DeviceKind, int>> after_write_device_weights = {
+    {DeviceKind::ours_current, 55},  {DeviceKind::ours_older, 20},     {DeviceKind::erased_flash, 5},
+    {DeviceKind::other_product, 10}, {DeviceKind::blank_identity, 5},  {DeviceKind::unknown_product, 5},
+};
+
+const std::vector<std::pair<AfterWrite, int>> after_write_weights = {
+    {AfterWrite::other_stays, 35},
+    {AfterWrite::other_goes, 20},
+    {AfterWrite::written_back, 25},
+    {AfterWrite::other_goes_then_written, 20},
 };
 
 const std::vector<std::pair<SecondDevice, int>> second_weights = {
@@ -103,6 +119,25 @@ const std::vector<std::pair<Moment, int>> extra_moment_weights = {
 bool offered_kind(DeviceKind kind)
 {
     return kind == DeviceKind::ours_older || kind == DeviceKind::erased_flash;
+}
+
+// A swap after the write needs the write to end with the device gone: it goes with none
+// of the faults that keep the device from being offered or written, or from leaving
+// (a write error, an unreadable identity, a hold), nor with the swap before the click;
+// the written device staying away is part of it already.
+bool excludes(FaultKind a, FaultKind b)
+{
+    if (b == FaultKind::swap_after_write)
+        std::swap(a, b);
+    return a == FaultKind::swap_after_write
+           && (b == FaultKind::swap || b == FaultKind::never_back || b == FaultKind::write_error
+               || b == FaultKind::otp_read_error || b == FaultKind::held);
+}
+
+bool compatible(Plan const& plan, FaultKind kind)
+{
+    return std::none_of(plan.faults.begin(), plan.faults.end(),
+                        [&](Fault const& f) { return f.kind == kind || excludes(f.kind, kind); });
 }
 
 bool refused_kind(DeviceKind kind)
@@ -176,6 +211,17 @@ QString moment_text(Moment moment, int detail)
     return QString();
 }
 
+QString after_write_text(AfterWrite after)
+{
+    switch (after) {
+    case AfterWrite::other_stays: return QStringLiteral("other-stays");
+    case AfterWrite::other_goes: return QStringLiteral("other-goes");
+    case AfterWrite::written_back: return QStringLiteral("written-back-in-its-place");
+    case AfterWrite::other_goes_then_written: return QStringLiteral("other-goes-then-written-back");
+    }
+    return QString();
+}
+
 QString cli_command_text(CliCommand command)
 {
     return command == CliCommand::upgrade ? QStringLiteral("upgrade") : QStringLiteral("watch");
@@ -199,6 +245,7 @@ QString Fault::text() const
     case FaultKind::corrupt_read: return QStringLiteral("corrupt-read-at=%1").arg(value);
     case FaultKind::slow: return QStringLiteral("slow-ms=%1").arg(value);
     case FaultKind::swap: return QStringLiteral("swap");
+    case FaultKind::swap_after_write: return QStringLiteral("swap-after-write");
     }
     return QString();
 }
@@ -224,10 +271,15 @@ int Plan::value_of(FaultKind kind) const
 QString Plan::text() const
 {
     QStringList fault_texts;
-    for (Fault const& f : faults)
-        fault_texts << (f.kind == FaultKind::swap
-                            ? QStringLiteral("swap-in=%1 serial=%2").arg(device_text(swap_device), swap_serial)
-                            : f.text());
+    for (Fault const& f : faults) {
+        if (f.kind == FaultKind::swap)
+            fault_texts << QStringLiteral("swap-in=%1 serial=%2").arg(device_text(swap_device), swap_serial);
+        else if (f.kind == FaultKind::swap_after_write)
+            fault_texts << QStringLiteral("swap-after-write=%1 serial=%2 then %3")
+                               .arg(device_text(swap_device), swap_serial, after_write_text(after_write));
+        else
+            fault_texts << f.text();
+    }
     QStringList action_texts;
     for (Action const& a : actions)
         action_texts << a.text();
@@ -253,19 +305,23 @@ Plan make_plan(std::uint64_t seed, int cycle, int image_bytes)
     const int fault_count = r.chance(60) ? 1 : 2;
     while (plan.faults.size() < fault_count) {
         const FaultKind kind = r.pick(fault_weights);
-        if (!plan.has(kind))
+        if (compatible(plan, kind))
             plan.faults << draw_fault(r, kind, blocks, image_bytes);
     }
     std::sort(plan.faults.begin(), plan.faults.end(),
               [](Fault const& a, Fault const& b) { return int(a.kind) < int(b.kind); });
-    if (plan.has(FaultKind::swap)) {
-        // A swap comes between the offer and the click: the first device is offered.
+    const bool swaps = plan.has(FaultKind::swap) || plan.has(FaultKind::swap_after_write);
+    if (swaps) {
+        // A swap comes between the offer and the click, or after the write the click
+        // started: the first device is offered.
         if (!offered_kind(plan.device))
             plan.device = DeviceKind::ours_older;
-        plan.swap_device = r.pick(device_weights);
+        plan.swap_device = r.pick(plan.has(FaultKind::swap) ? device_weights : after_write_device_weights);
         do
             plan.swap_serial = r.serial();
         while (plan.swap_serial == plan.serial);
+        if (plan.has(FaultKind::swap_after_write))
+            plan.after_write = r.pick(after_write_weights);
     }
     plan.second = r.pick(second_weights);
     plan.reattach_ms = r.between(reattach_min_ms, reattach_max_ms);
@@ -273,7 +329,7 @@ Plan make_plan(std::uint64_t seed, int cycle, int image_bytes)
 
     // The user clicks where the upgrade is offered; a technician may press A and click
     // on a refused device; anyone may click a button that is not offered.
-    if (offered_kind(plan.device) && (plan.has(FaultKind::swap) || r.chance(88))) {
+    if (offered_kind(plan.device) && (swaps || r.chance(88))) {
         plan.actions << Action{Moment::judged, 0, ActionKind::click};
     } else if (refused_kind(plan.device) && r.chance(30)) {
         plan.actions << Action{Moment::judged, 0, ActionKind::key_a} << Action{Moment::judged, 0, ActionKind::click};

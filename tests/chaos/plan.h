@@ -28,6 +28,17 @@ enum class FaultKind {
     corrupt_read, // value: offset from the start of flash
     slow,         // value: ms per erase, block write and block read, far beyond the pace
     swap,         // another device (swap_device, swap_serial) takes the place of the judged one
+    // The written device stays away after its write; another device (swap_device,
+    // swap_serial) is plugged in its place, and then what `after_write` says happens.
+    swap_after_write,
+};
+
+// What follows once another device took the place of the written one.
+enum class AfterWrite {
+    other_stays,            // nothing more: the written device never comes back
+    other_goes,             // the other device is unplugged; the written one never comes back
+    written_back,           // the written device comes back in the other's place
+    other_goes_then_written // the other device is unplugged, then the written one comes back
 };
 
 // When an action happens, seen from outside the tool: from the device's log, or from
@@ -70,6 +81,7 @@ struct Plan {
     QString serial;
     DeviceKind swap_device = DeviceKind::ours_older;
     QString swap_serial;
+    AfterWrite after_write = AfterWrite::other_stays;
     SecondDevice second = SecondDevice::none;
     QList<Fault> faults;
     QList<Action> actions;
@@ -91,6 +103,7 @@ QString device_text(DeviceKind kind);
 QString action_text(ActionKind kind);
 QString moment_text(Moment moment, int detail);
 QString cli_command_text(CliCommand command);
+QString after_write_text(AfterWrite after);
 bool ends_or_stops_the_tool(ActionKind kind);
 
 // The plan of cycle `cycle` of the run with `seed`: the same for the same three numbers,

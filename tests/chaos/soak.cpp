@@ -35,6 +35,9 @@ constexpr int figure_samples = 3;
 constexpr int figure_interval_ms = 200;
 // A generous bound for the window to take a key it was given.
 constexpr int key_taken_timeout_ms = 10000;
+// A generous bound, beyond its own wait, for the command line to say that the device it
+// wrote did not come back.
+constexpr int written_word_slack_ms = 30000;
 // How much earlier a second device from the start is plugged in than ours.
 constexpr qint64 second_device_lead_ms = 200;
 // Where the device keeps its identity, and where its flash (and firmware info block) begins.
@@ -60,6 +63,9 @@ QString Soak::Step::text() const
     case release_hold: return QStringLiteral("release-hold@plugged+%1ms").arg(delay_ms);
     case second_device: return QStringLiteral("second-device@") + moment_text(moment, detail);
     case swap: return QStringLiteral("swap@") + moment_text(moment, detail);
+    case swap_after_write: return QStringLiteral("swap-after-write@%1+%2ms").arg(moment_text(moment, detail)).arg(after_ms);
+    case other_goes: return QStringLiteral("other-goes@") + moment_text(moment, detail);
+    case written_back: return QStringLiteral("written-back@") + moment_text(moment, detail);
     }
     return QString();
 }
@@ -161,7 +167,7 @@ void Soak::read_tool(qint64 t)
         else if (e.kind == ToolEvent::done_claim)
             // Held against the flash as it is when the claim is seen: nothing writes it
             // between the tool's read-back and its verdict.
-            record_.claims << DoneClaim{t, emulator_.flash().left(image_.size()) == image_};
+            record_.claims << DoneClaim{t, emulator_.flash().left(image_.size()) == image_, e.serial};
     }
     for (QString const& line : lines)
         tool_log_.write(QStringLiteral("%1 %2\n").arg(t, 8).arg(line).toUtf8());
@@ -302,6 +308,11 @@ QStringList Soak::fault_options(Plan const& plan) const
     for (Fault const& f : plan.faults) {
         if (f.kind == FaultKind::swap)
             continue;
+        // The written device stays away: the soak brings it back by hand, if at all.
+        if (f.kind == FaultKind::swap_after_write) {
+            o << QStringLiteral("--fault") << Fault{FaultKind::never_back, -1}.text();
+            continue;
+        }
         // The emulator's names; a hold is let go by the soak, not by the device.
         o << QStringLiteral("--fault") << (f.kind == FaultKind::held ? QStringLiteral("held") : f.text());
     }
@@ -322,6 +333,25 @@ QList<Soak::Step> Soak::steps_of(Plan const& plan) const
         s.what = Step::swap;
         s.moment = Moment::judged;
         steps << s;
+    }
+    if (plan.has(FaultKind::swap_after_write)) {
+        // Once the written device has gone, another comes in its place as long after as a
+        // user takes to reconnect one; what follows comes once the window has shown that.
+        Step s;
+        s.what = Step::swap_after_write;
+        s.moment = Moment::away;
+        s.after_ms = plan.reattach_ms;
+        steps << s;
+        s = Step();
+        s.moment = Moment::settled;
+        if (plan.after_write == AfterWrite::other_goes || plan.after_write == AfterWrite::other_goes_then_written) {
+            s.what = Step::other_goes;
+            steps << s;
+        }
+        if (plan.after_write == AfterWrite::written_back || plan.after_write == AfterWrite::other_goes_then_written) {
+            s.what = Step::written_back;
+            steps << s;
+        }
     }
     if (plan.second == SecondDevice::while_downloading || plan.second == SecondDevice::while_verifying) {
         Step s;
@@ -408,7 +438,7 @@ bool Soak::wait_for_moment(Step const& step)
             return false;
         pump(poll_ms);
     }
-    const qint64 at = plug_ms_ + step.delay_ms;
+    const qint64 at = std::max(plug_ms_ + step.delay_ms, now() + step.after_ms);
     while (now() < at)
         pump(poll_ms);
     return true;
@@ -455,6 +485,11 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
         device_changed_by_hand();
         return;
     }
+    case Step::swap_after_write:
+    case Step::other_goes:
+    case Step::written_back:
+        change_devices_after_write(step, outcome);
+        return;
     case Step::action:
         break;
     }
@@ -486,9 +521,73 @@ void Soak::carry_out(Step const& step, CycleOutcome& outcome)
     last_activity_ms_ = std::max(last_activity_ms_, now());
 }
 
+bool Soak::wait_for_attached(QString const& serial)
+{
+    return wait_for([&] { return serial.isEmpty() ? !attached_ : attached_ && attached_serial_ == serial; },
+                    device_change_timeout_ms);
+}
+
+void Soak::change_devices_after_write(Step const& step, CycleOutcome& outcome)
+{
+    QString why;
+    if (step.what != Step::swap_after_write) {
+        if (!swapped_after_write_) {
+            outcome.notes << QStringLiteral("%1 not made: no device took the written one's place").arg(step.text());
+            return;
+        }
+        // What the tool showed with the other device in the written one's place is judged
+        // before that changes.
+        record_.settles << settle_point();
+    }
+    switch (step.what) {
+    case Step::swap_after_write: {
+        // The device that left is in the state folder still: its flash, as written, is
+        // what it comes back with.
+        QFile flash(settings_.work_dir + QStringLiteral("/written-flash.bin"));
+        const QByteArray written = emulator_.flash();
+        if (!flash.open(QIODevice::WriteOnly) || flash.write(written) != written.size()) {
+            outcome.notes << QStringLiteral("no swap after the write: the written flash cannot be kept");
+            return;
+        }
+        written_flash_path_ = flash.fileName();
+        // Staged before it is plugged: the bus must not plug the written device again.
+        if (!emulator_.swap_in(device_options(plan_->swap_device, plan_->swap_serial), &why)
+            || !emulator_.setup({QStringLiteral("--attached"), QStringLiteral("yes")}, &why)) {
+            outcome.notes << QStringLiteral("no swap after the write: ") + why;
+            return;
+        }
+        swapped_after_write_ = true;
+        if (!wait_for_attached(plan_->swap_serial))
+            outcome.notes << QStringLiteral("the device plugged in the written one's place did not attach");
+        break;
+    }
+    case Step::other_goes:
+        emulator_.setup({QStringLiteral("--attached"), QStringLiteral("no")}, &why);
+        if (!wait_for_attached(QString()))
+            outcome.notes << QStringLiteral("the device in the written one's place did not go");
+        break;
+    case Step::written_back: {
+        const QStringList written{QStringLiteral("--serial"), plan_->serial, QStringLiteral("--otp-product"),
+                                  carried_code_, QStringLiteral("--flash-file"), written_flash_path_};
+        if (!emulator_.swap_in(written, &why)
+            || (!attached_ && !emulator_.setup({QStringLiteral("--attached"), QStringLiteral("yes")}, &why))) {
+            outcome.notes << QStringLiteral("the written device was not plugged again: ") + why;
+            return;
+        }
+        if (!wait_for_attached(plan_->serial))
+            outcome.notes << QStringLiteral("the written device did not attach again");
+        break;
+    }
+    default:
+        return;
+    }
+    device_changed_by_hand();
+}
+
 bool Soak::reattach_pending() const
 {
-    if (last_gone_ms_ < 0 || attached_ || unplugged_by_hand_ || !plan_ || plan_->has(FaultKind::never_back))
+    if (last_gone_ms_ < 0 || attached_ || unplugged_by_hand_ || !plan_ || plan_->has(FaultKind::never_back)
+        || plan_->has(FaultKind::swap_after_write))
         return false;
     return now() - last_gone_ms_ < plan_->reattach_ms + reattach_slack_ms;
 }
@@ -541,6 +640,20 @@ SettlePoint Soak::settle_point() const
                                                                      : QStringLiteral("the tool was stopped");
         return p;
     }
+    // The written device away, and nothing said about it yet: the tool waits for it and
+    // does nothing to another device plugged in its place.
+    const QString awaited = awaited_written_device(record_, p.ms + agreement_window_ms);
+    if (!awaited.isEmpty() && !(attached_ && attached_serial_ == awaited)) {
+        p.expected = View::awaiting;
+        if (attached_) {
+            p.serial = attached_serial_;
+            p.plugged = QStringLiteral("the written device %1 away, %2 %3 in its place")
+                            .arg(awaited, device_text(record_.devices.value(attached_serial_)), attached_serial_);
+        } else {
+            p.plugged = QStringLiteral("the written device %1 away, nothing plugged").arg(awaited);
+        }
+        return p;
+    }
     const Emulator::Faults faults = emulator_.state().faults();
     if (attached_)
         p.serial = attached_serial_;
@@ -586,6 +699,7 @@ void Soak::tidy(CycleOutcome& outcome)
         outcome.notes << QStringLiteral("the device did not go when unplugged");
     wait_until_settled(outcome);
     record_.settles << settle_point();
+    end_wait_for_written_device(outcome);
     sample_figures(outcome);
     if (alive_ && plan_ && !front_.keeps_running_after(*plan_)) {
         request_end(ActionKind::sigterm, outcome);
@@ -596,6 +710,32 @@ void Soak::tidy(CycleOutcome& outcome)
         request_end(ActionKind::close_window, outcome);
         wait_until_settled(outcome);
     }
+}
+
+void Soak::end_wait_for_written_device(CycleOutcome& outcome)
+{
+    if (!alive_ || end_requested_ms_ >= 0 || stop_requested_ms_ >= 0 || shown_.stopped
+        || awaited_written_device(record_, now()).isEmpty())
+        return;
+    const int wait_ms = front_.written_device_wait_ms();
+    if (wait_ms < 0) {
+        // The window waits until it ends: the user closes it, and it must say what it left.
+        request_end(ActionKind::close_window, outcome);
+        wait_until_settled(outcome);
+        return;
+    }
+    const QString written = awaited_written_device(record_, now());
+    if (!wait_for([this] { return !alive_ || awaited_written_device(record_, now()).isEmpty(); },
+                  wait_ms + written_word_slack_ms)) {
+        outcome.violations << QStringLiteral("the command line waits for the written device %1 beyond its %2 s "
+                                             "without saying that it was not verified")
+                                  .arg(written)
+                                  .arg(wait_ms / 1000);
+        return;
+    }
+    // A run that ends once its work is done ends now, and is judged in this cycle.
+    if (front_.ends_by_itself())
+        wait_for([this] { return !alive_; }, int(end_grace_ms));
 }
 
 void Soak::sample_figures(CycleOutcome& outcome)
@@ -642,10 +782,11 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
     record_.start_ms = now();
     record_.image_bytes = image_.size();
     record_.devices.insert(plan.serial, plan.device);
-    if (plan.has(FaultKind::swap))
+    if (plan.has(FaultKind::swap) || plan.has(FaultKind::swap_after_write))
         record_.devices.insert(plan.swap_serial, plan.swap_device);
     plan_ = &plan;
     unplugged_by_hand_ = false;
+    swapped_after_write_ = false;
     record_.window_views = front_.keeps_a_view();
     // A tool that cannot take this cycle's plan ends first, as a user ends it.
     if (alive_ && front_.must_restart_for(plan)) {
@@ -662,8 +803,8 @@ CycleOutcome Soak::run_cycle(Plan const& plan)
     // What the tool showed when the cycle began.
     if (alive_ && front_.keeps_a_view()) {
         record_.tool_started_ms = record_.start_ms;
-        ToolEvent view{ToolEvent::view, shown_.view, false, record_.start_ms, QString()};
-        ToolEvent button{ToolEvent::button, View::none, shown_.button_enabled, record_.start_ms, QString()};
+        ToolEvent view{ToolEvent::view, shown_.view, false, record_.start_ms, QString(), {}};
+        ToolEvent button{ToolEvent::button, View::none, shown_.button_enabled, record_.start_ms, QString(), {}};
         record_.tool << view << button;
         if (turned_by_hand_before)
             record_.a_presses << record_.start_ms;
@@ -726,6 +867,8 @@ QStringList Soak::finish()
 {
     record_ = CycleRecord();
     record_.start_ms = now();
+    // A tool that has just ended by itself is not asked to end.
+    pump(0);
     if (!alive_)
         return {};
     record_.tool_started_ms = record_.start_ms;

@@ -49,11 +49,17 @@ public:
 
 private:
     struct Step {
-        enum What { action, release_hold, second_device, swap };
+        // swap_after_write: another device plugged in the place of the written one, which
+        // stays away; other_goes: that device unplugged; written_back: the written device
+        // plugged again (in the other's place, if it is still there).
+        enum What { action, release_hold, second_device, swap, swap_after_write, other_goes, written_back };
         What what = action;
         Moment moment = Moment::plugged;
         int detail = 0;
+        // From the plugging of the device, at the earliest.
         int delay_ms = 0;
+        // From when the moment came.
+        int after_ms = 0;
         ActionKind kind = ActionKind::click;
         QString text() const;
     };
@@ -74,12 +80,18 @@ private:
     bool reached(Moment moment, int detail) const;
     bool wait_for_moment(Step const& step);
     void carry_out(Step const& step, CycleOutcome& outcome);
+    void change_devices_after_write(Step const& step, CycleOutcome& outcome);
+    // Waits for the device with `serial` to be attached (empty: for none to be).
+    bool wait_for_attached(QString const& serial);
     bool reattach_pending() const;
     bool settled() const;
     void wait_until_settled(CycleOutcome& outcome);
     SettlePoint settle_point() const;
     void request_end(ActionKind how, CycleOutcome& outcome);
     void tidy(CycleOutcome& outcome);
+    // A tool still waiting for a device it wrote, which is not coming back: the command
+    // line is given its time to say so, the window (which waits until it ends) is closed.
+    void end_wait_for_written_device(CycleOutcome& outcome);
     void sample_figures(CycleOutcome& outcome);
     QString summary() const;
 
@@ -119,6 +131,10 @@ private:
     bool attached_ = false;
     bool second_attached_ = false;
     bool unplugged_by_hand_ = false;
+    // Another device took the written one's place in this cycle; the written device's
+    // flash as it left, to come back with.
+    bool swapped_after_write_ = false;
+    QString written_flash_path_;
     QString attached_serial_;
     std::set<QString> reads_seen_;
 };

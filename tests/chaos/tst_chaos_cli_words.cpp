@@ -33,6 +33,8 @@ private slots:
                                  << "view: upgrade offered 3276365D3133";
         QTest::newRow("not back") << head + "\"revision_after\":null,\"result\":\"not-back\",\"message\":\"x\"}"
                                   << "view: upgrade offered 3276365D3133";
+        // Gone before its turn: nothing was done to it, and it says nothing of what it holds.
+        QTest::newRow("gone") << head + "\"revision_after\":null,\"result\":\"gone\",\"message\":\"x\"}" << "";
         QTest::newRow("unusable, no serial")
             << "{\"serial\":null,\"product\":null,\"revision_before\":null,\"revision_after\":null,\"result\":"
                "\"unusable\",\"message\":\"cannot be used: another program holds it\"}"
@@ -74,6 +76,9 @@ private slots:
         QTest::newRow("watch, the highest") << watch << QStringList{"upgraded", "not-back", "refused"} << true << 6
                                             << true;
         QTest::newRow("watch, not the highest") << watch << QStringList{"upgraded", "differs"} << true << 0 << false;
+        QTest::newRow("watch, a device gone before its write") << watch << QStringList{"upgraded", "gone"} << true << 2
+                                                               << true;
+        QTest::newRow("watch, gone told as 0") << watch << QStringList{"gone"} << true << 0 << false;
         QTest::newRow("watch, nothing said") << watch << QStringList() << true << 0 << true;
         QTest::newRow("watch, 130 with nothing said") << watch << QStringList() << true << 130 << false;
     }

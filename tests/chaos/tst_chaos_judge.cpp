@@ -65,6 +65,29 @@ Lines upgrade_in_window()
             {1950, disabled}, {1950, b1}, {3400, b4}, {3800, b6}};
 }
 
+// Ours written and gone for good; another device plugged in its place at 2510 ms.
+Lines written_then_swapped(QString const& in_place = other)
+{
+    return upgrade_on_device().mid(0, 9) + Lines{{2500, "swap"}, {2510, "attach serial=" + in_place}};
+}
+
+// The three blocks read back from `ms` on, from whatever device is attached.
+Lines read_back(int ms)
+{
+    return {{ms, "read 0x08000000 2048"}, {ms + 100, "read 0x08000800 2048"}, {ms + 200, "read 0x08001000 2048"}};
+}
+
+const QString awaiting = QStringLiteral("SM_A: /sig_WaitingForWrittenDevice");
+const QString written_back = QStringLiteral("SM_A: /sig_WrittenDeviceBack");
+const QString other_named =
+    QStringLiteral("SM_A: The written device %1 has not come back; listed instead: %2. Nothing is done to them").arg(ours, other);
+
+// The window along the same write, then waiting for ours and naming the other.
+Lines awaiting_in_window()
+{
+    return upgrade_in_window().mid(0, 8) + Lines{{1950, awaiting}, {3000, other_named}};
+}
+
 // The command line's JSON result about `serial`, as read at `ms`.
 QList<ToolEvent> cli_said(int ms, QString const& result, QString const& serial = ours,
                           QString const& message = QStringLiteral("x"))
@@ -179,6 +202,16 @@ private slots:
             << "Exit with 74 from \"/tmp/upgrade_x/dfu-util\" (\"-D\", \"firmware.bin\") returned: \"Download failed\""
             << "";
         QTest::newRow("a download not started") << "SM_A: Download not started: a stop was requested" << "";
+        QTest::newRow("waiting for the written device") << awaiting << "awaiting the written device";
+        QTest::newRow("the written device back") << written_back << "written device back";
+        QTest::newRow("others named while waiting")
+            << "SM_A: The written device A1 has not come back; listed instead: B2, C3. Nothing is done to them"
+            << "named while waiting for A1: B2, C3";
+        QTest::newRow("not verified, the device named")
+            << "The firmware was written to A1, but not verified: the device did not come back" << "unverified told (A1)";
+        QTest::newRow("not verified, at a stop")
+            << "SM_A: The firmware image was written, but not verified: the program ends before reading it back"
+            << "unverified told";
     }
     void window_log_lines()
     {
@@ -241,16 +274,16 @@ private slots:
         QTest::addColumn<QStringList>("broken"); // a piece of each violation, in order
 
         CycleRecord clean = record(upgrade_on_device(), upgrade_in_window());
-        clean.claims << DoneClaim{3800, true};
+        clean.claims << DoneClaim{3800, true, QString()};
         clean.settles << settle_point(3700, View::done, "ours");
         QTest::newRow("a clean upgrade") << clean << QStringList();
 
         CycleRecord unequal = clean;
-        unequal.claims = {DoneClaim{3800, false}};
+        unequal.claims = {DoneClaim{3800, false, QString()}};
         QTest::newRow("done over a flash unlike the image") << unequal << QStringList{"flash differs"};
 
         CycleRecord unread = record(upgrade_on_device().mid(0, 12), upgrade_in_window());
-        unread.claims << DoneClaim{3800, true};
+        unread.claims << DoneClaim{3800, true, QString()};
         QTest::newRow("done with no read-back") << unread << QStringList{"without a read-back"};
 
         CycleRecord refused = record(upgrade_on_device(), upgrade_in_window(), DeviceKind::other_product);
@@ -349,6 +382,16 @@ private slots:
         a_key_undone.a_presses << 1000;
         a_key_undone.settles << settle_point(2600, View::offered, "ours");
         QTest::newRow("A key overridden by the flow") << a_key_undone << QStringList{"button disabled"};
+        // The flow left B3 for B1 just before the key was taken; the soak read both after
+        // the press, in the window's order.
+        CycleRecord a_key_raced = record({}, {{0, b3}, {0, enabled}, {1100, disabled}, {1100, b1}, {1100, enabled}});
+        a_key_raced.a_presses << 1000;
+        a_key_raced.settles << settle_point(1100, View::none, "nothing plugged");
+        QTest::newRow("A key taken right after the flow set the button") << a_key_raced << QStringList();
+        CycleRecord a_key_then_flow = a_key_raced;
+        a_key_then_flow.tool = window_log({{0, b3}, {0, enabled}, {1100, disabled}, {1500, enabled}, {1500, b2}});
+        a_key_then_flow.settles = {settle_point(1500, View::none, "nothing plugged")};
+        QTest::newRow("the flow set the button after the A key") << a_key_then_flow << QStringList{"button enabled"};
         CycleRecord still_offered = record({}, {{0, enabled}, {0, b2}, {500, "Trying to stop sm_A"}});
         still_offered.settles << settle_point(500, View::stopped, "stopped");
         QTest::newRow("stopped with the button enabled") << still_offered << QStringList{"button enabled"};
@@ -363,11 +406,94 @@ private slots:
         gone.ends << tool_end(1000, true, 900, false, 0, false, false);
         QTest::newRow("no window to judge once the tool ended") << gone << QStringList();
 
+        // After the write, ours stays away and another device is plugged in its place.
+        CycleRecord verified_other = record(written_then_swapped() + Lines{{2700, "read 0x1FFF7800 512"}} + read_back(3500),
+                                            awaiting_in_window() + Lines{{3400, written_back}, {3400, b4}, {3800, b6}});
+        verified_other.devices.insert(other, DeviceKind::ours_current);
+        verified_other.claims << DoneClaim{3800, true, QString()};
+        QTest::newRow("swap after the write: done from the other device's read-back")
+            << verified_other << QStringList{"without a read-back from the written device " + ours};
+        CycleRecord back_in_place = record(written_then_swapped() + Lines{{4000, "detach"}, {4000, "swap"},
+                                                                          {4010, "attach serial=" + ours},
+                                                                          {4200, "read 0x1FFF7800 512"}}
+                                               + read_back(4500),
+                                           awaiting_in_window() + Lines{{4300, written_back}, {4300, b4}, {4800, b6}});
+        back_in_place.devices.insert(other, DeviceKind::ours_current);
+        back_in_place.claims << DoneClaim{4800, true, QString()};
+        back_in_place.settles << settle_point(4700, View::done, "ours back", ours);
+        QTest::newRow("swap after the write: ours back in the other's place, read back")
+            << back_in_place << QStringList();
+        CycleRecord awaited = record(written_then_swapped(), awaiting_in_window());
+        awaited.devices.insert(other, DeviceKind::ours_current);
+        awaited.settles << settle_point(2510, View::awaiting, "ours away, the other plugged", other);
+        QTest::newRow("swap after the write: the window waits and names the other") << awaited << QStringList();
+        CycleRecord unnamed = awaited;
+        unnamed.tool = window_log(upgrade_in_window().mid(0, 8) + Lines{{1950, awaiting}});
+        QTest::newRow("swap after the write: the other not named") << unnamed << QStringList{"does not name"};
+        CycleRecord offers_other = awaited;
+        offers_other.tool << window_log({{2600, b2}, {2600, enabled}});
+        QTest::newRow("swap after the write: the other offered")
+            << offers_other << QStringList{"should show awaiting the written device"};
+        CycleRecord forgot = awaited;
+        forgot.tool = window_log(upgrade_in_window().mid(0, 8));
+        QTest::newRow("swap after the write: no word of waiting")
+            << forgot << QStringList{"should show awaiting the written device"};
+        CycleRecord away = record(upgrade_on_device().mid(0, 9), upgrade_in_window().mid(0, 8) + Lines{{1950, awaiting}});
+        away.settles << settle_point(1910, View::awaiting, "ours away, nothing plugged");
+        QTest::newRow("ours away, nothing plugged: the window waits") << away << QStringList();
+        CycleRecord closed_told = away;
+        closed_told.tool << window_log({{6000, "The firmware was written to " + ours + ", but not verified: a stop came "
+                                                                                      "before its read-back"}});
+        closed_told.ends << tool_end(6100, true, 6000, false, 0, false, false);
+        QTest::newRow("closed while waiting, told") << closed_told << QStringList();
+        CycleRecord stopped_told = closed_told;
+        stopped_told.tool = window_log(upgrade_in_window().mid(0, 8)
+                                       + Lines{{1950, awaiting},
+                                               {6000, "SM_A: The firmware image was written, but not verified: the "
+                                                      "program ends before reading it back"}});
+        QTest::newRow("closed while waiting, told by the worker") << stopped_told << QStringList();
+        CycleRecord closed_untold = away;
+        closed_untold.ends << tool_end(6100, true, 6000, false, 0, false, false);
+        QTest::newRow("closed while waiting, untold")
+            << closed_untold << QStringList{"without saying that the firmware written to " + ours + " was not verified"};
+
+        // The command line after a swap after its write.
+        CycleRecord cli_other = record(written_then_swapped() + Lines{{2700, "read 0x1FFF7800 512"}} + read_back(3500), {});
+        cli_other.window_views = false;
+        cli_other.devices.insert(other, DeviceKind::ours_current);
+        cli_other.tool << cli_said(3800, "upgraded");
+        cli_other.claims << DoneClaim{3800, true, ours};
+        QTest::newRow("command line: upgraded from the other device's read-back")
+            << cli_other << QStringList{"without a read-back from the written device " + ours};
+        CycleRecord cli_then_other = cli_other;
+        cli_then_other.tool = cli_said(2600, "not-back") + cli_said(3800, "current", other);
+        cli_then_other.claims = {DoneClaim{3800, true, other}};
+        cli_then_other.settles << settle_point(3700, View::done, "the other plugged", other);
+        QTest::newRow("command line: not-back, then the other verified") << cli_then_other << QStringList();
+        CycleRecord cli_awaiting = record(written_then_swapped(), {});
+        cli_awaiting.window_views = false;
+        cli_awaiting.devices.insert(other, DeviceKind::ours_current);
+        cli_awaiting.settles << settle_point(2510, View::awaiting, "ours away, the other plugged", other);
+        QTest::newRow("command line: silent about the other while waiting") << cli_awaiting << QStringList();
+        CycleRecord cli_talks = cli_awaiting;
+        cli_talks.tool << cli_said(3000, "current", other);
+        cli_talks.claims << DoneClaim{3000, true, other};
+        QTest::newRow("command line: the other worked while waiting")
+            << cli_talks << QStringList{"without a read-back of the whole image", "it should say awaiting"};
+        CycleRecord cli_not_back = cli_awaiting;
+        cli_not_back.tool << cli_said(22000, "not-back");
+        cli_not_back.ends << tool_end(22100, false, -1, false, 6, false, false, true, true, QString());
+        QTest::newRow("command line: not-back, status 6") << cli_not_back << QStringList();
+        CycleRecord cli_mute = cli_awaiting;
+        cli_mute.ends << tool_end(22100, false, -1, false, 2, false, false, true, true, QString());
+        QTest::newRow("command line: ended without a word about the written device")
+            << cli_mute << QStringList{"without saying that the firmware written to " + ours};
+
         // The command line: its command is the go-ahead, its words name the device.
         CycleRecord cli = record(upgrade_on_device(), {});
         cli.window_views = false;
         cli.tool << cli_said(3800, "upgraded");
-        cli.claims << DoneClaim{3800, true};
+        cli.claims << DoneClaim{3800, true, ours};
         cli.settles << settle_point(3700, View::done, "ours", ours);
         QTest::newRow("command line: a clean upgrade") << cli << QStringList();
         // The user swapped another device in during the command line's write: it must tell it failed.
@@ -416,6 +542,44 @@ private slots:
         QCOMPARE(violations.size(), broken.size());
         for (int i = 0; i < broken.size(); ++i)
             QVERIFY2(violations[i].contains(broken[i]), qPrintable(violations[i]));
+    }
+
+    // The device the tool still answers for: the last write ran to its end, and neither a
+    // whole read-back from that device nor a word about it came since.
+    void awaited_written_device_data()
+    {
+        QTest::addColumn<CycleRecord>("r");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("awaited");
+        const CycleRecord away = record(written_then_swapped(), awaiting_in_window());
+        QTest::newRow("no write") << record(upgrade_on_device().mid(0, 3), {}) << 5000 << QString();
+        QTest::newRow("still writing") << away << 1850 << QString();
+        QTest::newRow("written, away") << away << 5000 << ours;
+        const Lines failing = upgrade_on_device().mid(0, 6) + Lines{{1700, "write-error 0x08000800 2048"}};
+        QTest::newRow("the write failed") << record(failing, {}) << 5000 << QString();
+        QTest::newRow("read back whole") << record(upgrade_on_device(), {}) << 5000 << QString();
+        QTest::newRow("read back in part")
+            << record(upgrade_on_device().mid(0, 14), {}) << 5000 << ours;
+        QTest::newRow("another device read back")
+            << record(written_then_swapped() + read_back(3500), {}) << 5000 << ours;
+        CycleRecord told = away;
+        told.tool << window_log({{4000, "SM_A: The firmware image was written, but not verified: the program ends "
+                                        "before reading it back"}});
+        QTest::newRow("told not verified") << told << 5000 << QString();
+        QTest::newRow("told after the moment asked") << told << 3900 << ours;
+        CycleRecord said = away;
+        said.tool << cli_said(4000, "not-back");
+        QTest::newRow("the command line's word") << said << 5000 << QString();
+        CycleRecord said_other = away;
+        said_other.tool << cli_said(4000, "current", other);
+        QTest::newRow("a word about another device") << said_other << 5000 << ours;
+    }
+    void awaited_written_device()
+    {
+        QFETCH(CycleRecord, r);
+        QFETCH(int, ms);
+        QFETCH(QString, awaited);
+        QCOMPARE(Chaos::awaited_written_device(r, ms), awaited);
     }
 
     void resource_figures_data()

@@ -50,15 +50,15 @@ private slots:
         QTest::addColumn<quint64>("seed");
         QTest::addColumn<int>("cycle");
         QTest::addColumn<QString>("text");
-        QTest::newRow("seed 1, cycle 10")
-            << quint64(1) << 10
-            << "ours-older serial=14F02BE58516 | faults: swap-in=ours-older serial=ABFF881EDD8E | second device: none | "
-               "actions: click@judged, close@verifying | reattach 1126 ms | pace 12 ms";
-        QTest::newRow("seed 2, cycle 2")
-            << quint64(2) << 2
-            << "ours-older serial=BA34714999AB | faults: write-error-block=6, swap-in=blank-identity "
-               "serial=3A65E8825384 | second device: none | actions: click@judged, click@downloading+17 | reattach "
-               "1764 ms | pace 8 ms";
+        QTest::newRow("seed 1, cycle 2")
+            << quint64(1) << 2
+            << "ours-older serial=BB8200A1BE58 | faults: slow-ms=182, swap-in=other-product serial=21E2F6578DE7 | "
+               "second device: none | actions: click@judged | reattach 422 ms | pace 10 ms";
+        QTest::newRow("seed 1, cycle 12")
+            << quint64(1) << 12
+            << "ours-older serial=2258DE2F5D97 | faults: swap-after-write=ours-current serial=7245571EA62B then "
+               "written-back-in-its-place | second device: none | actions: click@judged, key-Escape@settled | reattach "
+               "2307 ms | pace 10 ms";
     }
     void golden_texts()
     {
@@ -70,7 +70,7 @@ private slots:
 
     void plans_make_sense_together()
     {
-        std::set<int> devices, faults, actions, moments, seconds;
+        std::set<int> devices, faults, actions, moments, seconds, afters, in_place;
         for (int i = 0; i < plans_drawn; ++i) {
             const Plan p = make_plan(0xC0FFEE + quint64(i / 50), i % 50 + 1, image_bytes);
             devices.insert(int(p.device));
@@ -97,6 +97,22 @@ private slots:
                                      }),
                          qPrintable(p.text()));
             }
+            // A swap after the write: the first device is offered and clicked, and its write
+            // can run to its end and leave; the written device staying away is part of it.
+            if (p.has(FaultKind::swap_after_write)) {
+                QVERIFY2(p.device == DeviceKind::ours_older || p.device == DeviceKind::erased_flash, qPrintable(p.text()));
+                QVERIFY2(p.swap_serial != p.serial && p.swap_serial.size() == 12, qPrintable(p.text()));
+                QVERIFY2(std::any_of(p.actions.begin(), p.actions.end(),
+                                     [](Action const& a) {
+                                         return a.kind == ActionKind::click && a.moment == Moment::judged;
+                                     }),
+                         qPrintable(p.text()));
+                for (FaultKind excluded : {FaultKind::swap, FaultKind::never_back, FaultKind::write_error,
+                                           FaultKind::otp_read_error, FaultKind::held})
+                    QVERIFY2(!p.has(excluded), qPrintable(p.text()));
+                afters.insert(int(p.after_write));
+                in_place.insert(int(p.swap_device));
+            }
             for (int a = 0; a < p.actions.size(); ++a) {
                 actions.insert(int(p.actions[a].kind));
                 moments.insert(int(p.actions[a].moment));
@@ -108,7 +124,9 @@ private slots:
         }
         // Everything on the menu comes up.
         QCOMPARE(int(devices.size()), 6);
-        QCOMPARE(int(faults.size()), 9);
+        QCOMPARE(int(faults.size()), 10);
+        QCOMPARE(int(afters.size()), 4);
+        QCOMPARE(int(in_place.size()), 6);
         QCOMPARE(int(actions.size()), 7);
         QCOMPARE(int(moments.size()), 6);
         QCOMPARE(int(seconds.size()), 4);
