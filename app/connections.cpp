@@ -84,6 +84,7 @@ ProgramEnd* add_connections(QApplication* app)
     QObject::connect(sm_B, &SM_B::sig_DoDownload, shown, &Presenter::write_failure_over);
     QObject::connect(sm_A, &SM_A::sig_progress, shown, &Presenter::progress);
     QObject::connect(sm_A, &SM_A::sig_DeviceProblem, shown, &Presenter::device_problem);
+    QObject::connect(window->installButton, &QAbstractButton::clicked, shown, &Presenter::install_pressed);
 
     const QKeySequence ctrl_l(Qt::CTRL | Qt::Key_L);
     auto* main_shortcut = new QShortcut(ctrl_l, window, nullptr, nullptr, Qt::WindowShortcut);

@@ -22,6 +22,7 @@ Presenter::Presenter(ScreenSurface* surface, ScreenModel initial, QObject* paren
 void Presenter::no_device()
 {
     model_.flow = Flow::NoDevice;
+    model_.pressed_without_offer = false;
     model_.device = DFU::DeviceInfo();
     model_.offered = false;
     if (model_.write == Write::None)
@@ -33,6 +34,7 @@ void Presenter::device_connected(DFU::DeviceInfo const& device)
 {
     model_.flow = Flow::Connected;
     model_.device = device;
+    model_.pressed_without_offer = false;
     // The device back after a write is verified for that write. A failed write is told
     // until its device goes, which the worker reports on its own.
     model_.verifying_after_write = model_.write == Write::Written;
@@ -45,6 +47,7 @@ void Presenter::device_connected(DFU::DeviceInfo const& device)
 void Presenter::upgrade_possible()
 {
     model_.offered = true;
+    model_.pressed_without_offer = false;
     show();
 }
 
@@ -70,6 +73,7 @@ void Presenter::downloading()
 {
     model_.flow = Flow::Downloading;
     model_.write = Write::Running;
+    model_.pressed_without_offer = false;
     show();
 }
 
@@ -120,6 +124,8 @@ void Presenter::write_failure_over()
 void Presenter::device_problem(int problem)
 {
     model_.problem = static_cast<DFU::DeviceProblem>(problem);
+    if (model_.problem == DFU::DeviceProblem::no_access && access_probe_)
+        model_.access = access_probe_();
     show();
 }
 
@@ -127,6 +133,15 @@ void Presenter::progress(int percent)
 {
     if (surface_)
         surface_->show_progress(percent);
+}
+
+void Presenter::install_pressed()
+{
+    // A press that started the download (its reports may come first) is no such press.
+    if (model_.offered || model_.write == Write::Running || model_.flow == Flow::Downloading)
+        return;
+    model_.pressed_without_offer = true;
+    show();
 }
 
 void Presenter::stopping()

@@ -3,6 +3,7 @@
 
 #include "device/product.h"
 #include "dfu/device_problem.h"
+#include "present/access_facts.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -34,7 +35,13 @@ public:
     static QString no_upgrade_for(QString const& carried);
     static QString no_upgrade_blank();
 
-    static QString problem(DFU::DeviceProblem problem);
+    // What keeps a device from being used, and what helps; for a device this user may not
+    // open, what helps depends on `access`.
+    static QString problem(DFU::DeviceProblem problem, AccessFacts const& access = AccessFacts());
+    // With no device: the tool is at work all the same.
+    static QString looking_for_device();
+    // The install button pressed (the A key enables it anywhere) where nothing is offered.
+    static QString pressed_without_offer(bool no_device);
 
     static QString writing(QString const& revision, QString const& product);
     static QString finishing_download();
