@@ -51,6 +51,9 @@ private slots:
     void save_to_unwritable_file_shows_error();
     void escape_does_not_close_and_close_hides();
     void toggle_places_at_right_edge();
+    // Beside the main window, but never off the screen.
+    void dialog_stays_on_the_screen_data();
+    void dialog_stays_on_the_screen();
 
 private:
     LogWindow* window = nullptr;
@@ -359,6 +362,27 @@ void TestLogWindow::toggle_places_at_right_edge()
     QTRY_COMPARE(main.geometry().topLeft(), before.topLeft() - QPoint(60, 50));
     window->toggle_visibility(&main);
     QCOMPARE(dialog->geometry(), QRect(before.x() - 60 + 300 - 1, before.y() - 50, 600, 400));
+}
+
+void TestLogWindow::dialog_stays_on_the_screen_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("room on the right") << QRect(100, 50, 665, 517) << QRect(764, 50, 600, 400);
+    QTest::newRow("room on the left") << QRect(700, 50, 500, 400) << QRect(101, 50, 600, 400);
+    // The window centred on a 1280-wide screen: the dialog went to x = 973, 293 px off.
+    QTest::newRow("centred, no room on either side") << QRect(307, 50, 665, 517) << QRect(680, 50, 600, 400);
+    QTest::newRow("low on the screen") << QRect(10, 900, 300, 100) << QRect(309, 624, 600, 400);
+}
+
+void TestLogWindow::dialog_stays_on_the_screen()
+{
+    QFETCH(QRect, main);
+    QFETCH(QRect, expected);
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect place = log_dialog_place(main, QSize(600, 400), screen);
+    QCOMPARE(place, expected);
+    QVERIFY(screen.contains(place));
 }
 
 QTEST_MAIN(TestLogWindow)
