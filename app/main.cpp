@@ -24,20 +24,39 @@ void speak_users_language(QCoreApplication* app)
                                             QLocale::system().uiLanguages()));
 }
 
+// The platform plugin named in Qt's fatal message when it could not be found; empty when
+// the plugin was there and the display could not be used.
+QString missing_platform_plugin(QString const& message)
+{
+    static const QString marker = QStringLiteral("Could not find the Qt platform plugin \"");
+    const int at = message.indexOf(marker);
+    if (at < 0)
+        return QString();
+    const int start = at + marker.size();
+    const int end = message.indexOf(QLatin1Char('"'), start);
+    return end > start ? message.mid(start, end - start) : QString();
+}
+
 // A fatal message while the application object is made means that no display could be
-// used. Qt would abort, leaving the working directory behind and a core dump where they
-// are kept; the program ends with a failure status instead, having removed it.
+// used, or that the platform plugin asked for is not installed. Qt would abort, leaving
+// the working directory behind and a core dump where they are kept; the program ends with
+// a failure status instead, having removed it. Qt's own fatal text (that reinstalling the
+// application may fix it) is left out: the tool says what is wrong in its place; Qt's
+// warnings before it, such as the display it could not connect to, stay.
 void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString const& message)
 {
-    handler_before_start(type, context, message);
-    if (type != QtFatalMsg)
+    if (type != QtFatalMsg) {
+        handler_before_start(type, context, message);
         return;
+    }
     Files::external_dir.remove();
     // The core of the application object exists by now; its event loop never ran, so
     // installing a translator sends nothing.
     if (QCoreApplication* app = QCoreApplication::instance())
         speak_users_language(app);
-    std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_needs_display()));
+    const QString plugin = missing_platform_plugin(message);
+    const QString said = plugin.isEmpty() ? Words::stderr_needs_display() : Words::stderr_platform_plugin_missing(plugin);
+    std::fprintf(stderr, "%s\n", qPrintable(said));
     std::fflush(nullptr);
     // Destructors would run on a half-made application object.
     std::_Exit(EXIT_FAILURE);

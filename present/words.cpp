@@ -323,6 +323,20 @@ QString Words::stderr_needs_display()
               "vantrel-upgrade-cli.");
 }
 
+QString Words::stderr_platform_plugin_missing(QString const& platform)
+{
+    // Debian's packages of Qt's platform plugins.
+    const QString package = platform == QLatin1String("wayland") ? QStringLiteral("qtwayland5")
+                            : platform == QLatin1String("xcb")   ? QStringLiteral("libqt5gui5")
+                                                                 : QString();
+    return package.isEmpty()
+               ? tr("vantrel-upgrade-tool cannot open its window: Qt's platform plugin \"%1\" is not installed.")
+                     .arg(platform)
+               : tr("vantrel-upgrade-tool cannot open its window: Qt's platform plugin \"%1\" is not installed "
+                    "(Debian package %2).")
+                     .arg(platform, package);
+}
+
 QString Words::log_hint(QString const& command)
 {
     return tr("This run does not collect its log. To see it here, and to save it for support, "

@@ -92,6 +92,8 @@ public:
     static QString stderr_already_running(qint64 pid);
     // Started where no display can be opened.
     static QString stderr_needs_display();
+    // Started on a platform (QT_QPA_PLATFORM) whose Qt plugin is not installed.
+    static QString stderr_platform_plugin_missing(QString const& platform);
 
     static QString log_hint(QString const& command);
 };

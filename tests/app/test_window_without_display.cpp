@@ -108,6 +108,8 @@ private slots:
             QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
             QCOMPARE(tool.exitCode(), 1);
             QVERIFY2(err.contains(said), qPrintable(err));
+            // Qt's own advice does not come first, nor at all: the tool's line says it.
+            QVERIFY2(!err.contains(QLatin1String("Reinstalling the application")), qPrintable(err));
         }
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
@@ -133,6 +135,19 @@ private slots:
         QTest::newRow("the window, --language es under en_US")
             << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"-s", "--language=es"} << 1
             << "vantrel-upgrade-tool necesita una pantalla para su ventana.";
+        // A language the tool does not speak is a usage error in the user's own language,
+        // not a window in English.
+        QTest::newRow("the window, --language it under de_DE")
+            << QStringList{"LC_ALL=", "LANG=de_DE.UTF-8"} << QStringList{"-s", "--language", "it"} << 1
+            << QString::fromUtf8("vantrel-upgrade-tool: --language erwartet de, en, es oder fr, nicht „it“");
+        // Qt's own "Reinstalling the application may fix this problem" is not said: the
+        // tool says what is missing.
+        QTest::newRow("the window, a platform plugin that is not installed")
+            << QStringList{"LC_ALL=en_US.UTF-8", "QT_QPA_PLATFORM=vantrel-none"} << QStringList{"-s"} << 1
+            << "vantrel-upgrade-tool cannot open its window: Qt's platform plugin \"vantrel-none\" is not installed.";
+        QTest::newRow("the window, --language=it under en_US")
+            << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"--language=it"} << 1
+            << "vantrel-upgrade-tool: --language takes de, en, es or fr, not 'it'";
     }
 
     void in_language()
@@ -157,6 +172,7 @@ private slots:
         } else {
             QVERIFY2(translated.err.contains(said), qPrintable(translated.err));
             QVERIFY2(!translated.err.contains(QLatin1String("needs a display")), qPrintable(translated.err));
+            QVERIFY2(!translated.err.contains(QLatin1String("Reinstalling the application")), qPrintable(translated.err));
         }
         QCOMPARE(translated.left, QStringList());
     }
