@@ -253,7 +253,7 @@ Detener:
     </message>
     <message>
         <source>upgrade offered</source>
-        <translation>actualización ofrecida</translation>
+        <translation>actualización disponible</translation>
     </message>
     <message>
         <source>runs the carried firmware</source>
