@@ -16,6 +16,8 @@
 namespace {
 
 QtMessageHandler handler_before_start = nullptr;
+// The platform plugin that Qt said it could not find, before its fatal message.
+QString missing_plugin;
 
 // The user's language installed into `app`, for words said before the window starts.
 void speak_users_language(QCoreApplication* app)
@@ -24,8 +26,7 @@ void speak_users_language(QCoreApplication* app)
                                             QLocale::system().uiLanguages()));
 }
 
-// The platform plugin named in Qt's fatal message when it could not be found; empty when
-// the plugin was there and the display could not be used.
+// The platform plugin that a message of Qt's says it could not find; empty for any other.
 QString missing_platform_plugin(QString const& message)
 {
     static const QString marker = QStringLiteral("Could not find the Qt platform plugin \"");
@@ -38,7 +39,8 @@ QString missing_platform_plugin(QString const& message)
 }
 
 // A fatal message while the application object is made means that no display could be
-// used, or that the platform plugin asked for is not installed. Qt would abort, leaving
+// used, or that the platform plugin asked for is not installed (Qt says so in a warning
+// before). Qt would abort, leaving
 // the working directory behind and a core dump where they are kept; the program ends with
 // a failure status instead, having removed it. Qt's own fatal text (that reinstalling the
 // application may fix it) is left out: the tool says what is wrong in its place; Qt's
@@ -46,6 +48,8 @@ QString missing_platform_plugin(QString const& message)
 void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString const& message)
 {
     if (type != QtFatalMsg) {
+        if (missing_plugin.isEmpty())
+            missing_plugin = missing_platform_plugin(message);
         handler_before_start(type, context, message);
         return;
     }
@@ -54,8 +58,8 @@ void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString con
     // installing a translator sends nothing.
     if (QCoreApplication* app = QCoreApplication::instance())
         speak_users_language(app);
-    const QString plugin = missing_platform_plugin(message);
-    const QString said = plugin.isEmpty() ? Words::stderr_needs_display() : Words::stderr_platform_plugin_missing(plugin);
+    const QString said =
+        missing_plugin.isEmpty() ? Words::stderr_needs_display() : Words::stderr_platform_plugin_missing(missing_plugin);
     std::fprintf(stderr, "%s\n", qPrintable(said));
     std::fflush(nullptr);
     // Destructors would run on a half-made application object.

@@ -62,14 +62,14 @@ QRect log_dialog_place(QRect const& main, QSize const& size, QRect const& screen
 {
     // Left edge on the main window's last pixel column, tops level.
     QRect place(QPoint(main.x() + main.width() - 1, main.y()), size);
-    if (!screen.isValid() || screen.contains(place))
+    if (!screen.isValid())
         return place;
-    // Right edge on the main window's first pixel column.
-    const QRect left(QPoint(main.x() - size.width() + 1, main.y()), size);
-    if (left.left() >= screen.left())
-        place = left;
-    else
-        place.moveRight(screen.right());
+    if (place.right() > screen.right()) {
+        // Right edge on the main window's first pixel column, where that fits.
+        place.moveRight(main.x());
+        if (place.left() < screen.left())
+            place.moveRight(screen.right());
+    }
     place.moveLeft(std::max(place.left(), screen.left()));
     if (place.bottom() > screen.bottom())
         place.moveBottom(screen.bottom());

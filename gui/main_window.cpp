@@ -65,18 +65,17 @@ constexpr int notice_y_px = 460;
 constexpr int notice_width_px = 600;
 constexpr int notice_height_px = 55;
 // An error stands out in dark red on a light box with room inside; whatever has the
-// keyboard focus shows a ring that can be seen.
+// keyboard focus shows it with a blue tint, which takes no room from the text (a border
+// would cost the status line's second line).
 const char* const notice_style_sheet =
-    "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; padding : 2px 6px; "
-    "border : 2px solid transparent; border-radius : 3px; }"
-    "QLabel:focus { border-color : #1c5fb4; }";
+    "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; padding : 0px 6px; }"
+    "QLabel:focus { background-color : rgba(214,228,250,95%); }";
 const char* const status_style_sheet =
-    "QLabel { background-color : rgba(0,0,0,0%); color : black; border : 2px solid transparent; border-radius : 3px; }"
-    "QLabel:focus { border-color : #1c5fb4; }";
+    "QLabel { background-color : rgba(0,0,0,0%); color : black; }"
+    "QLabel:focus { background-color : rgba(28,95,180,22%); }";
 const char* const error_status_style_sheet =
-    "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; border : 2px solid transparent; "
-    "border-radius : 3px; }"
-    "QLabel:focus { border-color : #1c5fb4; }";
+    "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; }"
+    "QLabel:focus { background-color : rgba(214,228,250,95%); }";
 const char* const normal_status_color = "#000000";
 const char* const error_status_color = "#8b0000";
 
@@ -345,6 +344,16 @@ void MainWindow::name_line(QLabel* label, QString const& name, QString* next_nam
         label->setAccessibleName(name);
 }
 
+void MainWindow::name_lines_without_focus()
+{
+    if (statusLabel && !statusLabel->hasFocus() && statusLabel->accessibleName() != status_name_
+        && !status_name_.isEmpty())
+        statusLabel->setAccessibleName(status_name_);
+    if (noticeLabel && !noticeLabel->hasFocus() && noticeLabel->accessibleName() != notice_name_
+        && !notice_name_.isEmpty())
+        noticeLabel->setAccessibleName(notice_name_);
+}
+
 void MainWindow::focus_line(QLabel* label, QString const& next_name)
 {
     if (label->accessibleName() != next_name)
@@ -364,6 +373,8 @@ void MainWindow::make_heard()
             focus_line(static_cast<QLabel*>(target), notice ? notice_name_ : status_name_);
         else
             target->setFocus(Qt::OtherFocusReason);
+        // A line the focus left carries its words from now on.
+        name_lines_without_focus();
         return;
     }
     // A button or bar that has the focus was heard as it took it; its description carries
@@ -423,7 +434,6 @@ MainWindow* MainWindow_factory(Settings::Settings const* settings, QWidget* pare
         circle.radius = static_cast<int>(circle.radius * window->scale);
         circle.pen_width = static_cast<int>(circle.pen_width * window->scale);
     }
-    add_circles(circles, window);
     // Reading order is the order of the window's children: the heading and the steps, the
     // button or the bar in its place, the reason line, then the status line (or the notice).
     window->installButton->raise();
@@ -433,6 +443,7 @@ MainWindow* MainWindow_factory(Settings::Settings const* settings, QWidget* pare
         window->statusLabel->raise();
     window->noticeLabel->raise();
     window->make_turns();
+    add_circles(circles, window);
     return window;
 }
 

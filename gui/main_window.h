@@ -87,6 +87,8 @@ private:
     // Names `label` (the status line or the notice) `name`, or keeps that for its next copy
     // while it has the focus.
     void name_line(QLabel* label, QString const& name, QString* next_name);
+    // The status line and the notice, where they do not have the focus, carry their words.
+    void name_lines_without_focus();
     // Gives the focus to the status line or the notice, named as it is to be heard.
     void focus_line(QLabel* label, QString const& next_name);
 

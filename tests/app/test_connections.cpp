@@ -50,7 +50,8 @@ DFU::DeviceInfo device(Device::Type type, QString const& revision)
     return info;
 }
 
-const QString no_device_status = QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug.");
+const QString no_device_status =
+    QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug. Looking for the device…");
 
 } // namespace
 
@@ -80,6 +81,9 @@ private slots:
         logWindow = new LogWindow(nullptr);
         mainWindow = MainWindow_factory(&settings, nullptr, false);
         presenter = make_presenter(mainWindow);
+        // This machine's rule and seat are no business of the test: a user at the seat
+        // without the rule.
+        presenter->set_access_probe([] { return AccessFacts(); });
         sm_A = new SM_A(QStringLiteral("a.dfu"), QStringLiteral("a.bin"), QStringLiteral("b.bin"), nullptr);
         sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision);
         add_connections(qApp);
@@ -142,7 +146,7 @@ private slots:
         emit sm_A->sig_NoDevConn();
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
         QCOMPARE(status_when_disabled, QStringLiteral("Connected to Vantrel M30 (firmware 3.1.0)."));
-        QCOMPARE(status(), QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug."));
+        QCOMPARE(status(), no_device_status);
         QVERIFY(!mainWindow->installButton->isEnabled());
         QVERIFY(mainWindow->progressBar->isHidden());
     }
@@ -319,9 +323,12 @@ private slots:
         emit sm_A->sig_DeviceProblem(problem);
         QCOMPARE(this->status(), status);
         QCOMPARE(this->reason(), reason);
-        QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(mainWindow->statusLabel);
-        QVERIFY(read_out);
-        QCOMPARE(read_out->text(QAccessible::Name), QStringLiteral("Status: ") + status);
+        // Heard once the views that follow at once have come, by the line that shows then.
+        auto read_out = [] {
+            QAccessibleInterface* line = QAccessible::queryAccessibleInterface(mainWindow->statusLabel);
+            return line ? line->text(QAccessible::Name) : QString();
+        };
+        QTRY_COMPARE(read_out(), QStringLiteral("Status: ") + status);
 
         emit sm_A->sig_DeviceProblem(int(DFU::DeviceProblem::none));
         QCOMPARE(this->status(), no_device_status);

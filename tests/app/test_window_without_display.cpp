@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -169,6 +170,10 @@ private slots:
                      qPrintable(help_phrases::left_in(translated.out, phrases).join(QLatin1Char('\n'))));
             QVERIFY2(help_phrases::too_wide(translated.out).isEmpty(),
                      qPrintable(help_phrases::too_wide(translated.out).join(QLatin1Char('\n'))));
+            // A line wrapped before a French colon would start with it.
+            QVERIFY2(!translated.out.contains(QRegularExpression(QStringLiteral("^\\s*[:;]"),
+                                                                  QRegularExpression::MultilineOption)),
+                     qPrintable(translated.out));
         } else {
             QVERIFY2(translated.err.contains(said), qPrintable(translated.err));
             QVERIFY2(!translated.err.contains(QLatin1String("needs a display")), qPrintable(translated.err));

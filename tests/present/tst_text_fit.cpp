@@ -63,6 +63,24 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
         m.problem = problem;
         add(QStringLiteral("problem %1").arg(int(problem)), m);
     }
+    // What a user who may not open the device is told, for each rule and seat.
+    m = base;
+    m.problem = DFU::DeviceProblem::no_access;
+    for (bool rule : {false, true}) {
+        for (auto seat : {AccessFacts::Seat::Local, AccessFacts::Seat::Remote, AccessFacts::Seat::None}) {
+            m.access.rule_installed = rule;
+            m.access.seat = seat;
+            add(QStringLiteral("no access, rule %1, seat %2").arg(rule).arg(int(seat)), m);
+        }
+    }
+    // A press where nothing is offered, with no device and for a refused one.
+    m = base;
+    m.pressed_without_offer = true;
+    add(QStringLiteral("pressed, no device"), m);
+    m.flow = Flow::Refused;
+    m.device = device(Device::Korvath, QStringLiteral("10.4.17"));
+    add(QStringLiteral("pressed, other product"), m);
+
     m = base;
     m.write = Write::Written;
     m.waited_s = restart_wait_limit_s - 1;
