@@ -205,6 +205,38 @@ private slots:
         QCOMPARE(name_of(window_->statusLabel), QStringLiteral("Status: ") + waiting.spoken_status);
     }
 
+    // A screen reader reads the window's children in order: the heading and the steps,
+    // then the button (or the bar in its place), the reason line, the status line.
+    void reading_order()
+    {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_.get());
+        QVERIFY(window);
+        auto index_of = [window](QWidget* widget) {
+            for (int i = 0; i < window->childCount(); ++i) {
+                QAccessibleInterface* child = window->child(i);
+                if (child && child->object() == widget)
+                    return i;
+            }
+            return -1;
+        };
+        QLabel* heading = nullptr;
+        QLabel* last_step = nullptr;
+        for (QLabel* label : window_->findChildren<QLabel*>()) {
+            if (label->text().contains(QLatin1String("Firmware upgrade")))
+                heading = label;
+            if (label->text().contains(QLatin1String("3. Connect USB cable")))
+                last_step = label;
+        }
+        QVERIFY(heading && last_step);
+        const int button = index_of(window_->installButton);
+        QVERIFY(index_of(heading) >= 0);
+        QVERIFY(index_of(heading) < button);
+        QVERIFY(index_of(last_step) < button);
+        QVERIFY(button < index_of(window_->progressBar));
+        QVERIFY(index_of(window_->progressBar) < index_of(window_->reasonLabel));
+        QVERIFY(index_of(window_->reasonLabel) < index_of(window_->statusLabel));
+    }
+
     void keys_press_the_focused_button_data()
     {
         QTest::addColumn<int>("key");

@@ -162,8 +162,8 @@ void TestMainWindow::shipped_labels()
         QPoint at;
     } placed[] = {
         {"Firmware upgrade", {37, 32}},       {"Firmware version:", {400, 32}},
-        {"Follow the steps below", {37, 300}}, {"1. Disconnect power cable", {37, 350}},
-        {"2. Press", {37, 380}},               {"3. Connect USB cable", {37, 428}},
+        {"Follow the steps below", {37, 300}}, {"1. Disconnect power cable", {37, 346}},
+        {"2. Press", {37, 370}},               {"3. Connect USB cable", {37, 428}},
         {"The USB cable must have", {37, 483}},
     };
     for (auto const& p : placed) {

@@ -233,6 +233,11 @@ private slots:
             QVERIFY2(label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height(),
                      qPrintable(QStringLiteral("clipped: ") + words));
             QVERIFY2(window->rect().contains(text), qPrintable(QStringLiteral("outside the window: ") + words));
+            // Nothing touches the button's frame, whether beside it or above it: the same
+            // room all round as beside it below.
+            const int room = qRound(gap_px * s) - 1;
+            QVERIFY2(!text.adjusted(-room, -room, room, room).intersects(frame),
+                     qPrintable(QStringLiteral("touches the button's frame: ") + words));
             for (QRect const& keep_clear : {picture, frame}) {
                 // Lines that only touch with their leading do not count.
                 const int slack = qRound(gap_px * s);
