@@ -22,7 +22,7 @@ ORCA_PID="" TOOL_PID="" TOOL_LOG="" MARK=0 FAILED=0
 
 finish() {
     [[ -n "$TOOL_PID" ]] && kill -KILL "$TOOL_PID" 2>/dev/null || true
-    [[ -n "$ORCA_PID" ]] && kill -TERM "$ORCA_PID" 2>/dev/null || true
+    [[ -n "$ORCA_PID" ]] && kill -KILL "$ORCA_PID" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 trap finish EXIT
@@ -85,7 +85,9 @@ JSON
 }
 
 stop_orca() {
-    kill -TERM "$ORCA_PID" 2>/dev/null || true
+    # Its log is written line by line, so nothing is lost; asked with SIGTERM, Orca was
+    # seen to hang in its shutdown on a loaded machine.
+    kill -KILL "$ORCA_PID" 2>/dev/null || true
     wait "$ORCA_PID" 2>/dev/null || true
     cp "$ORCA_LOG" "$WORK/orca-$1.log"
     ORCA_PID=""
