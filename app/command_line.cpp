@@ -10,6 +10,9 @@
 #include <QDebug>
 #include <QLocale>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // The translation context of the command line's texts.
@@ -26,7 +29,7 @@ struct WindowCommandLine {
                                               CommandLine::tr("Disable use of simulated device interaction."),
                                               QString(), QString()};
     const QCommandLineOption log_window{{QStringLiteral("l"), QStringLiteral("use-log-window")},
-                                        CommandLine::tr("Enable use of log window (open it with Ctrl-l)"), QString(),
+                                        CommandLine::tr("Enable use of log window (open it with Ctrl+L)"), QString(),
                                         QString()};
     // Read before parsing (files/language.h); listed here for --help and so that it is
     // no unknown option.
@@ -79,6 +82,16 @@ void answer_without_window(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // A language the tool does not speak is a usage error, as for the command line; it is
+    // said in the user's own language, the one the tool would have spoken.
+    const QString requested = Language::requested_in(arguments);
+    if (!requested.isEmpty() && !Language::speaks(Language::choose(requested, {}))) {
+        QCoreApplication app(argc, argv);
+        Language::install(&app, Language::choose(QString(), QLocale::system().uiLanguages()));
+        std::fprintf(stderr, "vantrel-upgrade-tool: %s\n",
+                     qPrintable(CommandLine::tr("--language takes de, en, es or fr, not '%1'").arg(requested)));
+        std::exit(EXIT_FAILURE);
+    }
     QCommandLineParser parser;
     WindowCommandLine().add_to(parser);
     if (parser.parse(arguments) && !parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))

@@ -111,5 +111,6 @@ ProgramEnd* add_connections(WindowParts const& parts)
     QObject::connect(sm_A, &SM_A::sig_WaitingForWrittenDevice, shown, &Presenter::waiting_for_written_device);
     QObject::connect(sm_A, &SM_A::sig_OthersWhileWaiting, shown, &Presenter::others_while_waiting);
     QObject::connect(sm_A, &SM_A::sig_WrittenDeviceNotBack, shown, &Presenter::written_device_not_back);
+    QObject::connect(window->installButton, &QAbstractButton::clicked, shown, &Presenter::install_pressed);
     return end;
 }

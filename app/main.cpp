@@ -21,19 +21,42 @@ void speak_users_language(QCoreApplication* app)
                                             QLocale::system().uiLanguages()));
 }
 
+// The platform plugin that a message of Qt's says it could not find; empty for any other.
+QString missing_platform_plugin(QString const& message)
+{
+    static const QString marker = QStringLiteral("Could not find the Qt platform plugin \"");
+    const int at = message.indexOf(marker);
+    if (at < 0)
+        return QString();
+    const int start = at + marker.size();
+    const int end = message.indexOf(QLatin1Char('"'), start);
+    return end > start ? message.mid(start, end - start) : QString();
+}
+
 // A fatal message while the application object is made means that no display could be
-// used. Qt would abort, leaving a core dump where they are kept; the program ends with a
-// failure status instead. Messages are written as Qt's own handler writes them.
+// used, or that the platform plugin asked for is not installed (Qt says so in a warning
+// before). Qt would abort, leaving a core dump where they are kept; the program ends with a
+// failure status instead. Qt's own fatal text (that reinstalling the application may fix
+// it) is left out: the tool says what is wrong in its place. Qt's warnings before it, such
+// as the display it could not connect to, stay, written as Qt's own handler writes them.
 void end_on_fatal(QtMsgType type, QMessageLogContext const& context, QString const& message)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-    if (type != QtFatalMsg)
+    // A message handler is a plain function: what it learns before the fatal message can
+    // only be kept here.
+    static QString missing_plugin;
+    if (type != QtFatalMsg) {
+        if (missing_plugin.isEmpty())
+            missing_plugin = missing_platform_plugin(message);
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;
+    }
     // The core of the application object exists by now; its event loop never ran, so
     // installing a translator sends nothing.
     if (QCoreApplication* app = QCoreApplication::instance())
         speak_users_language(app);
-    std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_needs_display()));
+    const QString said =
+        missing_plugin.isEmpty() ? Words::stderr_needs_display() : Words::stderr_platform_plugin_missing(missing_plugin);
+    std::fprintf(stderr, "%s\n", qPrintable(said));
     std::fflush(nullptr);
     // Destructors would run on a half-made application object.
     std::_Exit(EXIT_FAILURE);

@@ -4,6 +4,8 @@
 #include "cli/cli_text.h"
 #include "cli/json_words.h"
 #include "dfu/device_text.h"
+#include "device/product.h"
+#include "present/words.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int bar_width = 30;
+// The phase's name before the bar takes this many characters.
+constexpr int phase_column_width = 12;
 
 QJsonValue text_or_null(QString const& text)
 {
@@ -44,6 +48,26 @@ QString phase_name(UpgradeObserver::Phase phase)
     case UpgradeObserver::Phase::waiting: break;
     }
     return Cli::tr("waiting");
+}
+
+// The product's name in human lines, as the window names it ("Vantrel M30"); the JSON
+// keeps the catalogue's short name ("M30") that scripts read.
+QString shown_product(QString const& product)
+{
+    for (Device::ProductEntry const& entry : Device::products) {
+        if (entry.product_name == product) {
+            const QString name = Words::product_name(entry.type);
+            return name.isEmpty() ? product : name;
+        }
+    }
+    return product;
+}
+
+// Left-justified to `width` characters, not bytes: a translated word with letters beyond
+// ASCII takes as many columns as it has characters.
+QByteArray padded(QString const& text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' ')).toLocal8Bit();
 }
 
 // Every text from a device reaches the terminal escaped (see DFU::shown_device_text): a
@@ -110,7 +134,8 @@ void CliOutput::say(QString const& line)
 void CliOutput::listed(UpgradeDevice const& device)
 {
     QMutexLocker lock(&mutex_);
-    const QString product = device.product.isEmpty() ? Cli::tr("unknown product") : DFU::shown_device_text(device.product);
+    const QString product = device.product.isEmpty() ? Cli::tr("unknown product")
+                                                     : DFU::shown_device_text(shown_product(device.product));
     const QString revision = device.revision.isEmpty() ? Cli::tr("unknown") : DFU::shown_device_text(device.revision);
     write_human(Cli::tr("%1  %2, firmware %3: %4").arg(shown_serial(device.serial), product, revision,
                                                         verdict_line(device)));
@@ -227,8 +252,8 @@ void CliOutput::progress(QString const& serial, Phase phase, int percent)
     QMutexLocker lock(&mutex_);
     if (terminal_) {
         const int filled = bar_width * percent / 100;
-        std::fprintf(human_, "\r%s %-12s [%s%s] %3d%%", shown_serial(serial).toLocal8Bit().constData(),
-                     phase_name(phase).toLocal8Bit().constData(), QByteArray(filled, '#').constData(),
+        std::fprintf(human_, "\r%s %s [%s%s] %3d%%", shown_serial(serial).toLocal8Bit().constData(),
+                     padded(phase_name(phase), phase_column_width).constData(), QByteArray(filled, '#').constData(),
                      QByteArray(bar_width - filled, ' ').constData(), percent);
         std::fflush(human_);
         bar_drawn_ = percent < 100;

@@ -4,6 +4,10 @@
 #include "gui/log_window_dialog.h"
 
 #include <QMainWindow>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
@@ -48,10 +52,29 @@ void LogWindow::toggle_visibility(QMainWindow* mainWindow)
     }
     dialog->show();
     if (mainWindow) {
-        const QRect main = mainWindow->geometry();
-        // Left edge on the main window's last pixel column, tops level.
-        dialog->setGeometry(main.x() + main.width() - 1, main.y(), dialog->width(), dialog->height());
+        QScreen* screen = mainWindow->windowHandle() ? mainWindow->windowHandle()->screen() : nullptr;
+        const QRect free = screen ? screen->availableGeometry() : QRect();
+        dialog->setGeometry(log_dialog_place(mainWindow->geometry(), dialog->size(), free));
     }
+}
+
+QRect log_dialog_place(QRect const& main, QSize const& size, QRect const& screen)
+{
+    // Left edge on the main window's last pixel column, tops level.
+    QRect place(QPoint(main.x() + main.width() - 1, main.y()), size);
+    if (!screen.isValid())
+        return place;
+    if (place.right() > screen.right()) {
+        // Right edge on the main window's first pixel column, where that fits.
+        place.moveRight(main.x());
+        if (place.left() < screen.left())
+            place.moveRight(screen.right());
+    }
+    place.moveLeft(std::max(place.left(), screen.left()));
+    if (place.bottom() > screen.bottom())
+        place.moveBottom(screen.bottom());
+    place.moveTop(std::max(place.top(), screen.top()));
+    return place;
 }
 
 void LogWindow::post_message(QtMsgType type, const QMessageLogContext& context, const QString& msg)

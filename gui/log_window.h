@@ -14,6 +14,12 @@
 class LogWindowDialog;
 class QMainWindow;
 
+// Where the log dialog of `size` goes beside a main window at `main` on a screen whose
+// free area is `screen`: right of it, tops level; where that leaves the screen, left of
+// it; where neither fits, as far right as the screen allows. Always on the screen, as far
+// as its size lets it be.
+QRect log_dialog_place(QRect const& main, QSize const& size, QRect const& screen);
+
 class LogWindow : public QObject {
     Q_OBJECT
 public:

@@ -4,7 +4,9 @@
 #include "files/support_misc.h"
 #include "gui/circle.h"
 #include "gui/install_button.h"
+#include "gui/label_turns.h"
 #include "gui/progress_bar.h"
+#include "present/heard.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -40,6 +42,9 @@ constexpr double reference_logical_dpi = 96.0;
 
 const QString status_label_id = QStringLiteral("status_noDev");
 
+// What a screen reader is to hear waits this long for views that follow at once.
+constexpr int hear_settle_ms = 150;
+
 // The status line runs from its place in the layout to the window's right margin (as far
 // from the edge as it is from the left) and down to the window's bottom: two lines of its
 // 9 pt text, wrapped at words.
@@ -59,7 +64,20 @@ constexpr int notice_x_px = 37;
 constexpr int notice_y_px = 460;
 constexpr int notice_width_px = 600;
 constexpr int notice_height_px = 55;
-const char* const notice_style_sheet = "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; }";
+// An error stands out in dark red on a light box with room inside; whatever has the
+// keyboard focus shows it with a blue tint, which takes no room from the text (a border
+// would cost the status line's second line).
+const char* const notice_style_sheet =
+    "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; padding : 0px 6px; }"
+    "QLabel:focus { background-color : rgba(214,228,250,95%); }";
+const char* const status_style_sheet =
+    "QLabel { background-color : rgba(0,0,0,0%); color : black; }"
+    "QLabel:focus { background-color : rgba(28,95,180,22%); }";
+const char* const error_status_style_sheet =
+    "QLabel { background-color : rgba(255,255,255,85%); color : #8b0000; }"
+    "QLabel:focus { background-color : rgba(214,228,250,95%); }";
+const char* const normal_status_color = "#000000";
+const char* const error_status_color = "#8b0000";
 
 const char* const background_style_sheet =
     "QMainWindow { border-image:url(\"://resources/background.jpg\") 0 0 0 0 stretch stretch; }";
@@ -83,6 +101,8 @@ double label_size_factor()
 
 } // namespace
 
+MainWindow::~MainWindow() = default;
+
 MainWindow::MainWindow(Settings::Settings const* settings, QWidget* parent)
     : QMainWindow(parent)
     , settings(settings)
@@ -91,7 +111,11 @@ MainWindow::MainWindow(Settings::Settings const* settings, QWidget* parent)
     , scale(1.0)
     , installButton(nullptr)
     , progressBar(nullptr)
+    , hear_after_(new QTimer(this))
 {
+    hear_after_->setSingleShot(true);
+    hear_after_->setInterval(hear_settle_ms);
+    connect(hear_after_, &QTimer::timeout, this, &MainWindow::make_heard);
     auto* central = new QWidget(this);
     setStyleSheet(QString::fromLatin1(background_style_sheet));
     if (support_misc::compiled_for_platform(support_misc::Platform::macOS))
@@ -162,21 +186,21 @@ void MainWindow::updateDownloadMode()
     qInfo() << "Download " << (downloadMode ? "enabled" : "disabled");
 }
 
-void MainWindow::showStatus(QString const& text, QString const& spoken)
+void MainWindow::showStatus(QString const& text, QString const& spoken, ScreenView::Severity severity)
 {
     if (!statusLabel)
         return;
+    const bool error = severity == ScreenView::Severity::Error;
     // Plain text in the layout's look; what comes from a device is shown as written.
-    statusLabel->setText(QStringLiteral("<span style=\"color:#000000; font-size:%1pt\">%2</span>")
+    statusLabel->setText(QStringLiteral("<span style=\"color:%1; font-size:%2pt\">%3</span>")
+                             .arg(QLatin1String(error ? error_status_color : normal_status_color))
                              .arg(status_font_pt)
                              .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
-    // The name carries the words, so that a screen reader announces the change: setting
-    // it sends assistive technology the name-changed event.
+    const QString style = QString::fromLatin1(error ? error_status_style_sheet : status_style_sheet);
+    if (statusLabel->styleSheet() != style)
+        statusLabel->setStyleSheet(style);
     const QString words = (spoken.isEmpty() ? text : spoken).simplified();
-    // Set only when it changes: each setting is said again.
-    const QString name = tr("Status: %1").arg(words);
-    if (statusLabel->accessibleName() != name)
-        statusLabel->setAccessibleName(name);
+    name_line(statusLabel, error ? tr("Error: %1").arg(words) : tr("Status: %1").arg(words), &status_name_);
     // The button is described by the status, which says what a press will do.
     if (installButton)
         installButton->setAccessibleDescription(words);
@@ -197,10 +221,9 @@ void MainWindow::showNotice(QString const& text)
     if (!noticeLabel)
         return;
     noticeLabel->setText(text);
-    // Set only when it changes: each setting is said again.
-    const QString name = tr("Notice: %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    if (noticeLabel->accessibleName() != name)
-        noticeLabel->setAccessibleName(name);
+    // The notice tells a failure: it is titled so.
+    name_line(noticeLabel, tr("Error: %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))),
+              &notice_name_);
     noticeLabel->show();
     noticeLabel->raise();
     if (reasonLabel)
@@ -227,7 +250,13 @@ bool MainWindow::noticeShown() const
 
 void MainWindow::show_screen(ScreenView const& view)
 {
-    showStatus(view.status, view.spoken_status);
+    // A widget hidden here (the button, as the bar takes its place) passes its focus on:
+    // the one that gets it is heard then.
+    QWidget const* focus_before = focusWidget();
+    const QString heard = heard_words(view);
+    // The status line's name is what the view says in reading order (the reason line's
+    // words, a bar's result): it is the line that is heard when nothing else is.
+    showStatus(view.status, view.notice.isEmpty() ? heard : view.spoken_status, view.severity);
     showReason(view.reason);
     if (view.notice.isEmpty()) {
         clearNotice();
@@ -257,18 +286,111 @@ void MainWindow::show_screen(ScreenView const& view)
         installButton->setVisible(!bar_shown);
     const bool notice_was_shown = notice_shown_for_focus_;
     notice_shown_for_focus_ = noticeShown();
+    const bool news = !heard.isEmpty() && heard != heard_;
+    heard_ = heard;
+    if (news) {
+        // A widget that takes the focus is heard at once; one that has it already takes
+        // turns once the views that follow at once have come.
+        shown_focus_ = view.focus;
+        QWidget* target = focus_target(view.focus);
+        if (target && target->hasFocus() && target != focus_before) {
+            hear_after_->stop();
+        } else if (target && !target->hasFocus()) {
+            hear_after_->stop();
+            heard_focus_ = view.focus;
+            make_heard();
+        } else {
+            heard_focus_ = view.focus;
+            hear_after_->start();
+        }
+        return;
+    }
     if (view.focus == shown_focus_ && bar_shown == bar_was_shown && notice_shown_for_focus_ == notice_was_shown
         && focusWidget())
         return;
     shown_focus_ = view.focus;
-    // A notice stands in the status line's place, and takes its focus.
-    QWidget* target = noticeShown() ? noticeLabel : statusLabel;
-    if (view.focus == ScreenView::Focus::Button && installButton && installButton->isEnabled())
-        target = installButton;
-    else if (view.focus == ScreenView::Focus::Bar && bar_shown)
-        target = progressBar;
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
+    QWidget* target = focus_target(view.focus);
+    if (!target)
+        return;
+    // A widget that takes the focus is heard with what it carries now: the words waiting
+    // to be heard among them.
+    if (target->hasFocus())
+        return;
+    hear_after_->stop();
+    heard_focus_ = view.focus;
+    make_heard();
+}
+
+QWidget* MainWindow::focus_target(ScreenView::Focus focus) const
+{
+    // A notice stands in the status line's place, and keeps the focus while it shows: a
+    // button offered again beneath it is described by it.
+    if (noticeShown())
+        return noticeLabel;
+    const bool bar_shown = progressBar && progressBar->isVisible();
+    if (focus == ScreenView::Focus::Button && installButton && installButton->isEnabled() && !bar_shown)
+        return installButton;
+    if (focus == ScreenView::Focus::Bar && bar_shown)
+        return progressBar;
+    return statusLabel;
+}
+
+void MainWindow::name_line(QLabel* label, QString const& name, QString* next_name)
+{
+    *next_name = name;
+    // Set only when it changes, and not under the focus: a screen reader that comes late
+    // to the focus event would say the new words there, and again where they are heard.
+    if (!label->hasFocus() && label->accessibleName() != name)
+        label->setAccessibleName(name);
+}
+
+void MainWindow::name_lines_without_focus()
+{
+    if (statusLabel && !statusLabel->hasFocus() && statusLabel->accessibleName() != status_name_
+        && !status_name_.isEmpty())
+        statusLabel->setAccessibleName(status_name_);
+    if (noticeLabel && !noticeLabel->hasFocus() && noticeLabel->accessibleName() != notice_name_
+        && !notice_name_.isEmpty())
+        noticeLabel->setAccessibleName(notice_name_);
+}
+
+void MainWindow::focus_line(QLabel* label, QString const& next_name)
+{
+    if (label->accessibleName() != next_name)
+        label->setAccessibleName(next_name);
+    label->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::make_heard()
+{
+    QWidget* target = focus_target(heard_focus_);
+    if (!target || !target->isVisible())
+        return;
+    const bool notice = notice_turns_ && notice_turns_->holds(target);
+    const bool status = status_turns_ && status_turns_->holds(target);
+    if (!target->hasFocus()) {
+        if (notice || status)
+            focus_line(static_cast<QLabel*>(target), notice ? notice_name_ : status_name_);
+        else
+            target->setFocus(Qt::OtherFocusReason);
+        // A line the focus left carries its words from now on.
+        name_lines_without_focus();
+        return;
+    }
+    // A button or bar that has the focus was heard as it took it; its description carries
+    // the words since.
+    if (notice)
+        noticeLabel = notice_turns_->take_turns(notice_name_);
+    else if (status)
+        statusLabel = status_turns_->take_turns(status_name_);
+}
+
+void MainWindow::make_turns()
+{
+    if (statusLabel && !status_turns_)
+        status_turns_ = std::make_unique<LabelTurns>(statusLabel);
+    if (noticeLabel && !notice_turns_)
+        notice_turns_ = std::make_unique<LabelTurns>(noticeLabel);
 }
 
 void MainWindow::show_progress(int percent)
@@ -312,6 +434,15 @@ MainWindow* MainWindow_factory(Settings::Settings const* settings, QWidget* pare
         circle.radius = static_cast<int>(circle.radius * window->scale);
         circle.pen_width = static_cast<int>(circle.pen_width * window->scale);
     }
+    // Reading order is the order of the window's children: the heading and the steps, the
+    // button or the bar in its place, the reason line, then the status line (or the notice).
+    window->installButton->raise();
+    window->progressBar->raise();
+    window->reasonLabel->raise();
+    if (window->statusLabel)
+        window->statusLabel->raise();
+    window->noticeLabel->raise();
+    window->make_turns();
     add_circles(circles, window);
     return window;
 }
@@ -349,6 +480,7 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
 
         if (data.id == status_label_id) {
             window->statusLabel = label;
+            label->setObjectName(QStringLiteral("status"));
             // Reachable from the keyboard, so that a screen reader can be taken to it.
             label->setFocusPolicy(Qt::TabFocus);
             label->setWordWrap(true);
@@ -384,7 +516,9 @@ void add_labels(Settings::Settings const* settings, MainWindow* window, bool sim
             label->resize(qRound((design_width_px - data.position.x() - status_margin_px) * s),
                           qRound((design_height_px - data.position.y()) * s));
         }
-        label->setStyleSheet(QString::fromLatin1(data.white ? white_label_style_sheet : black_label_style_sheet));
+        label->setStyleSheet(QString::fromLatin1(data.id == status_label_id ? status_style_sheet
+                                                 : data.white                ? white_label_style_sheet
+                                                                             : black_label_style_sheet));
         if (data.position.x() > 0 && data.position.y() > 0)
             label->move(qRound(data.position.x() * window->scale), qRound(data.position.y() * window->scale));
         label->show();

@@ -22,8 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VANTREL_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# udev makes the permission rule work; without it the tool still runs, as root.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
+# udev makes the permission rule work; without it the tool still runs, as root. Qt's
+# Wayland plugin lets the window run natively in a Wayland session; without it the window
+# needs XWayland there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev, qtwayland5")
 # The long description; CPack puts the summary above it and indents it as Debian wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A one-window tool that upgrades the firmware of Vantrel USB devices whose
 bootloader speaks USB DFU with the DfuSe extensions (0483:df11). It reads

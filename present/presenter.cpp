@@ -24,6 +24,7 @@ Presenter::Presenter(ScreenSurface* surface, ScreenModel initial, QObject* paren
 void Presenter::no_device()
 {
     model_.flow = Flow::NoDevice;
+    model_.pressed_without_offer = false;
     model_.device = DFU::DeviceInfo();
     model_.judgement = Judgement();
     model_.offered = false;
@@ -36,6 +37,7 @@ void Presenter::device_connected(DFU::DeviceInfo const& device, Judgement const&
 {
     model_.flow = Flow::Connected;
     model_.device = device;
+    model_.pressed_without_offer = false;
     model_.judgement = judgement;
     model_.others_instead.clear();
     // The device back after a write is verified for that write, also when it comes back
@@ -54,6 +56,7 @@ void Presenter::device_connected(DFU::DeviceInfo const& device, Judgement const&
 void Presenter::upgrade_possible()
 {
     model_.offered = true;
+    model_.pressed_without_offer = false;
     show();
 }
 
@@ -79,6 +82,7 @@ void Presenter::downloading()
 {
     model_.flow = Flow::Downloading;
     model_.write = Write::Running;
+    model_.pressed_without_offer = false;
     show();
 }
 
@@ -158,6 +162,8 @@ void Presenter::write_failure_over()
 void Presenter::device_problem(int problem)
 {
     model_.problem = static_cast<DFU::DeviceProblem>(problem);
+    if (model_.problem == DFU::DeviceProblem::no_access && access_probe_)
+        model_.access = access_probe_();
     show();
 }
 
@@ -165,6 +171,15 @@ void Presenter::progress(int percent)
 {
     if (surface_)
         surface_->show_progress(percent);
+}
+
+void Presenter::install_pressed()
+{
+    // A press that started the download (its reports may come first) is no such press.
+    if (model_.offered || model_.write == Write::Running || model_.flow == Flow::Downloading)
+        return;
+    model_.pressed_without_offer = true;
+    show();
 }
 
 void Presenter::stopping()

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 class Presenter : public QObject {
     Q_OBJECT
 
@@ -16,6 +18,8 @@ public:
     Presenter(ScreenSurface* surface, ScreenModel initial, QObject* parent);
 
     ScreenModel const& model() const { return model_; }
+    // Looks at what decides why a device may not be opened, each time the worker says so.
+    void set_access_probe(std::function<AccessFacts()> probe) { access_probe_ = std::move(probe); }
     ScreenView const& view() const { return view_; }
 
 public slots:
@@ -42,6 +46,8 @@ public slots:
     void written_device_not_back(QString const& serial);
     void others_while_waiting(QString const& serial, QStringList const& others);
     void progress(int percent);
+    // The install button pressed: where nothing is offered, the window says that nothing starts.
+    void install_pressed();
     // The program's own: a stop waits for the download; a stop with no download.
     void stopping();
     void stopped();
@@ -55,6 +61,7 @@ private:
     ScreenModel model_;
     ScreenView view_;
     bool shown_once_ = false;
+    std::function<AccessFacts()> access_probe_ = probe_access_facts;
     // Counts the seconds the device takes to come back after a write.
     QElapsedTimer waiting_;
     QTimer wait_ticks_;

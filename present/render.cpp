@@ -51,7 +51,7 @@ void put_bar_away(ScreenView* view)
 
 void no_device(ScreenModel const& model, ScreenView* view)
 {
-    const QString problem = Words::problem(model.problem);
+    const QString problem = Words::problem(model.problem, model.access);
     if (!problem.isEmpty()) {
         view->status = problem;
         return;
@@ -77,7 +77,8 @@ void no_device(ScreenModel const& model, ScreenView* view)
         view->status = Words::written_device_not_back(model.written_serial);
         return;
     }
-    view->status = model.cable_hint;
+    // The cable's hint, and that the tool is at work meanwhile.
+    view->status = model.cable_hint + QLatin1Char('\n') + Words::looking_for_device();
 }
 
 } // namespace
@@ -88,6 +89,7 @@ ScreenView render(ScreenModel const& model)
     view.button = model.start_caption;
     if (!model.cannot_work.isEmpty()) {
         view.status = model.cannot_work;
+        view.severity = ScreenView::Severity::Error;
         return view;
     }
     const QString product = device_name(model);
@@ -113,7 +115,6 @@ ScreenView render(ScreenModel const& model)
         view.bar = ScreenView::Bar::Running;
         view.bar_text = Words::bar_downloading();
         view.bar_expected_s = download_expected_s;
-        view.focus = ScreenView::Focus::Bar;
         break;
     case Flow::Verifying:
         view.status = model.verifying_after_write ? Words::verifying_after_write(product)
@@ -121,19 +122,18 @@ ScreenView render(ScreenModel const& model)
         view.bar = ScreenView::Bar::Running;
         view.bar_text = Words::bar_verifying();
         view.bar_expected_s = verify_expected_s;
-        view.focus = ScreenView::Focus::Bar;
         break;
     case Flow::Matches:
         view.status = model.verifying_after_write ? Words::upgraded(product, revision)
                                                   : Words::already_current(product, revision);
         view.bar = ScreenView::Bar::Full;
         view.bar_text = model.verifying_after_write ? Words::bar_done() : Words::bar_current();
-        view.focus = ScreenView::Focus::Bar;
         break;
     case Flow::Differs:
         view.status = Words::differs(product);
         view.button = Words::write_again();
         view.focus = ScreenView::Focus::Button;
+        view.severity = ScreenView::Severity::Error;
         break;
     }
     // A written device that was never verified stays told while others are served.
@@ -146,9 +146,14 @@ ScreenView render(ScreenModel const& model)
     }
     if (model.write == Write::Failed) {
         view.notice = Words::write_failed_notice(!model.stopping && !model.stopped);
+        view.severity = ScreenView::Severity::Error;
         // The bar of the download that failed goes; what it showed is not true.
         put_bar_away(&view);
     }
+    // A press of a button that the A key enabled where nothing is offered starts nothing;
+    // it says so rather than nothing.
+    if (model.pressed_without_offer && !model.offered && model.write != Write::Failed)
+        view.status = Words::pressed_without_offer(model.flow == Flow::NoDevice);
     if (model.stopped) {
         view.status = Words::stopped_looking();
         view.spoken_status.clear();

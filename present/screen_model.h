@@ -2,6 +2,7 @@
 #pragma once
 
 #include "device/product.h"
+#include "present/access_facts.h"
 #include "dfu/device_info.h"
 #include "dfu/device_problem.h"
 #include "sm/device_verdict.h"
@@ -36,6 +37,8 @@ struct ScreenModel {
     Judgement judgement;
     // What keeps a device that is there from being used, as the worker last reported it.
     DFU::DeviceProblem problem = DFU::DeviceProblem::none;
+    // Why this user may not open a device, looked at when the worker last said so.
+    AccessFacts access;
     // Whether the flow offers the upgrade (the install button may be pressed).
     bool offered = false;
     Write write = Write::None;
@@ -53,6 +56,9 @@ struct ScreenModel {
     bool stopping = false;
     // A stop came with no download running: the tool looks for devices no more.
     bool stopped = false;
+    // The install button was pressed while nothing was offered (the A key enables it
+    // anywhere); said until the flow moves on.
+    bool pressed_without_offer = false;
     // Why the tool cannot work at all; empty when it can.
     QString cannot_work;
 

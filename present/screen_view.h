@@ -6,6 +6,9 @@
 struct ScreenView {
     enum class Bar { Hidden, Running, Full };
     enum class Focus { Status, Button, Bar };
+    // How the window shows the status line or the notice: an error stands out, and is
+    // titled so for a screen reader.
+    enum class Severity { Normal, Error };
 
     // Plain text; a line feed starts a new line, longer lines wrap.
     QString status;
@@ -24,12 +27,14 @@ struct ScreenView {
     // How long a running phase is expected to take, for a bar that follows the clock.
     double bar_expected_s = 0.0;
     Focus focus = Focus::Status;
+    Severity severity = Severity::Normal;
 
     bool operator==(ScreenView const& other) const
     {
         return status == other.status && spoken_status == other.spoken_status && reason == other.reason
                && notice == other.notice && button == other.button && bar == other.bar
-               && bar_text == other.bar_text && bar_expected_s == other.bar_expected_s && focus == other.focus;
+               && bar_text == other.bar_text && bar_expected_s == other.bar_expected_s && focus == other.focus
+               && severity == other.severity;
     }
     bool operator!=(ScreenView const& other) const { return !(*this == other); }
 };

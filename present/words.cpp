@@ -94,10 +94,22 @@ QString Words::no_upgrade_blank()
     return tr("No upgrade: please send this device to Vantrel service.");
 }
 
-QString Words::problem(DFU::DeviceProblem problem)
+QString Words::problem(DFU::DeviceProblem problem, AccessFacts const& access)
 {
     switch (problem) {
     case DFU::DeviceProblem::no_access:
+        // The rule gives the device to the user at the computer's own seat: elsewhere no
+        // rule helps; at the seat, an installed rule that did not apply needs the device
+        // plugged again or the rules reloaded.
+        if (access.seat == AccessFacts::Seat::Remote)
+            return tr("A device is connected, but only the user at this computer may use it, not over ssh.\n"
+                      "Start the tool at the computer, or run vantrel-upgrade-cli as root.");
+        if (access.seat == AccessFacts::Seat::None)
+            return tr("A device is connected, but this session has no seat, so the USB rule gives it no access.\n"
+                      "Start the tool from the desktop at the computer, or run vantrel-upgrade-cli as root.");
+        if (access.rule_installed)
+            return tr("A device is connected, but you have no permission to use it yet; its rule is installed.\n"
+                      "Reconnect it. If that does not help, reload the rules: udevadm control --reload");
         return tr("A device is connected, but you have no permission to use it. Install the rule\n"
                   "/usr/lib/udev/rules.d/70-vantrel-dfu.rules (in the package), then reconnect it.");
     case DFU::DeviceProblem::busy:
@@ -112,6 +124,17 @@ QString Words::problem(DFU::DeviceProblem problem)
     case DFU::DeviceProblem::none: break;
     }
     return QString();
+}
+
+QString Words::looking_for_device()
+{
+    return tr("Looking for the device…");
+}
+
+QString Words::pressed_without_offer(bool no_device)
+{
+    return no_device ? tr("Nothing was started: no device is connected.")
+                     : tr("Nothing was started: no upgrade is offered for this device.");
 }
 
 QString Words::writing(QString const& revision, QString const& product)
@@ -357,6 +380,20 @@ QString Words::stderr_needs_display()
 {
     return tr("vantrel-upgrade-tool needs a display for its window. On a service bench without one, use "
               "vantrel-upgrade-cli.");
+}
+
+QString Words::stderr_platform_plugin_missing(QString const& platform)
+{
+    // Debian's packages of Qt's platform plugins.
+    const QString package = platform == QLatin1String("wayland") ? QStringLiteral("qtwayland5")
+                            : platform == QLatin1String("xcb")   ? QStringLiteral("libqt5gui5")
+                                                                 : QString();
+    return package.isEmpty()
+               ? tr("vantrel-upgrade-tool cannot open its window: Qt's platform plugin \"%1\" is not installed.")
+                     .arg(platform)
+               : tr("vantrel-upgrade-tool cannot open its window: Qt's platform plugin \"%1\" is not installed "
+                    "(Debian package %2).")
+                     .arg(platform, package);
 }
 
 QString Words::log_hint(QString const& command)

@@ -4,6 +4,7 @@
 #include "device/product.h"
 #include "dfu/device_problem.h"
 #include "files/instance_lock.h"
+#include "present/access_facts.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -36,7 +37,13 @@ public:
     static QString no_upgrade_for(QString const& carried);
     static QString no_upgrade_blank();
 
-    static QString problem(DFU::DeviceProblem problem);
+    // What keeps a device from being used, and what helps; for a device this user may not
+    // open, what helps depends on `access`.
+    static QString problem(DFU::DeviceProblem problem, AccessFacts const& access = AccessFacts());
+    // With no device: the tool is at work all the same.
+    static QString looking_for_device();
+    // The install button pressed (the A key enables it anywhere) where nothing is offered.
+    static QString pressed_without_offer(bool no_device);
 
     static QString writing(QString const& revision, QString const& product);
     static QString finishing_download();
@@ -103,6 +110,8 @@ public:
     static QString stderr_already_running(qint64 pid);
     // Started where no display can be opened.
     static QString stderr_needs_display();
+    // Started on a platform (QT_QPA_PLATFORM) whose Qt plugin is not installed.
+    static QString stderr_platform_plugin_missing(QString const& platform);
 
     static QString log_hint(QString const& command);
 };

@@ -12,6 +12,8 @@ packages=(
     umockdev libumockdev-dev libudev-dev
     clang libclang-rt-14-dev
     librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+    orca at-spi2-core python3-pyatspi dbus-daemon dbus-x11
+    weston qtwayland5
 )
 
 missing=()

@@ -425,14 +425,18 @@ Anhalten:
         <translation>Kein simuliertes Gerät verwenden.</translation>
     </message>
     <message>
-        <source>Enable use of log window (open it with Ctrl-l)</source>
-        <translation>Protokollfenster verwenden (mit Strg+L öffnen)</translation>
-    </message>
-    <message>
         <source>Upgrades the firmware of Vantrel devices in their DFU bootloader, in a window.
 On a service bench without a display, use vantrel-upgrade-cli.</source>
         <translation>Aktualisiert die Firmware von Vantrel-Geräten in ihrem DFU-Bootloader, in einem
 Fenster. Auf einem Servicearbeitsplatz ohne Bildschirm: vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl+L)</source>
+        <translation>Protokollfenster verwenden (mit Strg+L öffnen)</translation>
+    </message>
+    <message>
+        <source>--language takes de, en, es or fr, not &apos;%1&apos;</source>
+        <translation>--language erwartet de, en, es oder fr, nicht „%1“</translation>
     </message>
 </context>
 <context>
@@ -547,8 +551,8 @@ um Ihr Produkt zu aktualisieren.</translation>
         <translation>Status: %1</translation>
     </message>
     <message>
-        <source>Notice: %1</source>
-        <translation>Hinweis: %1</translation>
+        <source>Error: %1</source>
+        <translation>Fehler: %1</translation>
     </message>
 </context>
 <context>
@@ -596,7 +600,7 @@ Damit wird eine ältere Version installiert: %3.</translation>
     <message>
         <source>A device is connected, but you have no permission to use it. Install the rule
 /usr/lib/udev/rules.d/70-vantrel-dfu.rules (in the package), then reconnect it.</source>
-        <translation>Ein Gerät ist angeschlossen, aber Sie dürfen es nicht verwenden. Installieren Sie die Regel
+        <translation>Ein Gerät ist angeschlossen, aber ohne Zugriffsrecht. Installieren Sie die Regel
 /usr/lib/udev/rules.d/70-vantrel-dfu.rules (im Paket) und schließen Sie es neu an.</translation>
     </message>
     <message>
@@ -840,6 +844,44 @@ Dieses sucht nicht nach Geräten; schließen Sie es.</translation>
     <message>
         <source>the tool is already running in another process; this one does not look for devices.</source>
         <translation>das Programm läuft bereits in einem anderen Prozess; dieses sucht nicht nach Geräten.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but only the user at this computer may use it, not over ssh.
+Start the tool at the computer, or run vantrel-upgrade-cli as root.</source>
+        <translation>Ein Gerät ist angeschlossen, aber nur am Computer selbst nutzbar, nicht über ssh.
+Starten Sie das Programm dort oder vantrel-upgrade-cli als root.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but this session has no seat, so the USB rule gives it no access.
+Start the tool from the desktop at the computer, or run vantrel-upgrade-cli as root.</source>
+        <translation>Ein Gerät ist angeschlossen, aber diese Sitzung hat keinen Seat: Die USB-Regel gibt keinen Zugriff.
+Starten Sie das Programm am Desktop des Computers oder vantrel-upgrade-cli als root.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but you have no permission to use it yet; its rule is installed.
+Reconnect it. If that does not help, reload the rules: udevadm control --reload</source>
+        <translation>Ein Gerät ist angeschlossen, aber noch ohne Zugriff; seine Regel ist installiert.
+Schließen Sie es neu an. Hilft das nicht, Regeln neu laden: udevadm control --reload</translation>
+    </message>
+    <message>
+        <source>Looking for the device…</source>
+        <translation>Suche nach dem Gerät…</translation>
+    </message>
+    <message>
+        <source>Nothing was started: no device is connected.</source>
+        <translation>Nichts wurde gestartet: Kein Gerät ist angeschlossen.</translation>
+    </message>
+    <message>
+        <source>Nothing was started: no upgrade is offered for this device.</source>
+        <translation>Nichts wurde gestartet: Für dieses Gerät gibt es keine Aktualisierung.</translation>
+    </message>
+    <message>
+        <source>vantrel-upgrade-tool cannot open its window: Qt&apos;s platform plugin &quot;%1&quot; is not installed.</source>
+        <translation>vantrel-upgrade-tool kann sein Fenster nicht öffnen: Das Qt-Plattform-Plugin „%1“ ist nicht installiert.</translation>
+    </message>
+    <message>
+        <source>vantrel-upgrade-tool cannot open its window: Qt&apos;s platform plugin &quot;%1&quot; is not installed (Debian package %2).</source>
+        <translation>vantrel-upgrade-tool kann sein Fenster nicht öffnen: Das Qt-Plattform-Plugin „%1“ ist nicht installiert (Debian-Paket %2).</translation>
     </message>
 </context>
 </TS>

@@ -250,7 +250,7 @@ Detener:
     </message>
     <message>
         <source>upgrade offered</source>
-        <translation>actualización ofrecida</translation>
+        <translation>actualización disponible</translation>
     </message>
     <message>
         <source>runs the carried firmware</source>
@@ -420,14 +420,18 @@ Detener:
         <translation>No usar un dispositivo simulado.</translation>
     </message>
     <message>
-        <source>Enable use of log window (open it with Ctrl-l)</source>
-        <translation>Usar la ventana de registro (se abre con Ctrl+L)</translation>
-    </message>
-    <message>
         <source>Upgrades the firmware of Vantrel devices in their DFU bootloader, in a window.
 On a service bench without a display, use vantrel-upgrade-cli.</source>
         <translation>Actualiza el firmware de los dispositivos Vantrel en su bootloader DFU, en una
 ventana. En un banco de servicio sin pantalla, use vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl+L)</source>
+        <translation>Usar la ventana de registro (se abre con Ctrl+L)</translation>
+    </message>
+    <message>
+        <source>--language takes de, en, es or fr, not &apos;%1&apos;</source>
+        <translation>--language admite de, en, es o fr, no «%1»</translation>
     </message>
 </context>
 <context>
@@ -542,8 +546,8 @@ para actualizar su producto.</translation>
         <translation>Estado: %1</translation>
     </message>
     <message>
-        <source>Notice: %1</source>
-        <translation>Aviso: %1</translation>
+        <source>Error: %1</source>
+        <translation>Error: %1</translation>
     </message>
 </context>
 <context>
@@ -835,6 +839,44 @@ Esta no busca dispositivos; ciérrela.</translation>
     <message>
         <source>the tool is already running in another process; this one does not look for devices.</source>
         <translation>la herramienta ya se está ejecutando en otro proceso; esta no busca dispositivos.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but only the user at this computer may use it, not over ssh.
+Start the tool at the computer, or run vantrel-upgrade-cli as root.</source>
+        <translation>Hay un dispositivo conectado, pero solo puede usarlo quien está ante el equipo, no por ssh.
+Inicie la herramienta en el equipo, o vantrel-upgrade-cli como root.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but this session has no seat, so the USB rule gives it no access.
+Start the tool from the desktop at the computer, or run vantrel-upgrade-cli as root.</source>
+        <translation>Hay un dispositivo conectado, pero esta sesión no tiene puesto: la regla USB no le da acceso.
+Inicie la herramienta en el escritorio del equipo, o vantrel-upgrade-cli como root.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but you have no permission to use it yet; its rule is installed.
+Reconnect it. If that does not help, reload the rules: udevadm control --reload</source>
+        <translation>Hay un dispositivo conectado, pero aún no tiene permiso para usarlo; su regla está instalada.
+Vuelva a conectarlo. Si no basta, recargue las reglas: udevadm control --reload</translation>
+    </message>
+    <message>
+        <source>Looking for the device…</source>
+        <translation>Buscando el dispositivo…</translation>
+    </message>
+    <message>
+        <source>Nothing was started: no device is connected.</source>
+        <translation>No se inició nada: no hay ningún dispositivo conectado.</translation>
+    </message>
+    <message>
+        <source>Nothing was started: no upgrade is offered for this device.</source>
+        <translation>No se inició nada: no hay actualización disponible para este dispositivo.</translation>
+    </message>
+    <message>
+        <source>vantrel-upgrade-tool cannot open its window: Qt&apos;s platform plugin &quot;%1&quot; is not installed.</source>
+        <translation>vantrel-upgrade-tool no puede abrir su ventana: el complemento de plataforma de Qt «%1» no está instalado.</translation>
+    </message>
+    <message>
+        <source>vantrel-upgrade-tool cannot open its window: Qt&apos;s platform plugin &quot;%1&quot; is not installed (Debian package %2).</source>
+        <translation>vantrel-upgrade-tool no puede abrir su ventana: el complemento de plataforma de Qt «%1» no está instalado (paquete de Debian %2).</translation>
     </message>
 </context>
 </TS>

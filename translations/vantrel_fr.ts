@@ -423,14 +423,18 @@ Arrêt :
         <translation>Ne pas utiliser d&apos;appareil simulé.</translation>
     </message>
     <message>
-        <source>Enable use of log window (open it with Ctrl-l)</source>
-        <translation>Utiliser la fenêtre de journal (l&apos;ouvrir avec Ctrl+L)</translation>
-    </message>
-    <message>
         <source>Upgrades the firmware of Vantrel devices in their DFU bootloader, in a window.
 On a service bench without a display, use vantrel-upgrade-cli.</source>
         <translation>Met à jour le micrologiciel des appareils Vantrel dans leur bootloader DFU,
 dans une fenêtre. Sur un banc de service sans écran : vantrel-upgrade-cli.</translation>
+    </message>
+    <message>
+        <source>Enable use of log window (open it with Ctrl+L)</source>
+        <translation>Utiliser la fenêtre de journal (l&apos;ouvrir avec Ctrl+L)</translation>
+    </message>
+    <message>
+        <source>--language takes de, en, es or fr, not &apos;%1&apos;</source>
+        <translation>--language attend de, en, es ou fr, pas « %1 »</translation>
     </message>
 </context>
 <context>
@@ -445,7 +449,7 @@ dans une fenêtre. Sur un banc de service sans écran : vantrel-upgrade-cli.</tr
     </message>
     <message>
         <source>Speak this language: de, en, es or fr (default: the system&apos;s).</source>
-        <translation>Langue de l&apos;interface : de, en, es ou fr (par défaut : celle du système).</translation>
+        <translation>Langue de l&apos;interface : de, en, es ou fr (celle du système par défaut).</translation>
     </message>
     <message>
         <source>code</source>
@@ -545,8 +549,8 @@ pour mettre à jour votre produit.</translation>
         <translation>État : %1</translation>
     </message>
     <message>
-        <source>Notice: %1</source>
-        <translation>Avis : %1</translation>
+        <source>Error: %1</source>
+        <translation>Erreur : %1</translation>
     </message>
 </context>
 <context>
@@ -838,6 +842,44 @@ Celui-ci ne cherche pas d&apos;appareils ; fermez-le.</translation>
     <message>
         <source>the tool is already running in another process; this one does not look for devices.</source>
         <translation>l&apos;outil est déjà lancé dans un autre processus ; celui-ci ne cherche pas d&apos;appareils.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but only the user at this computer may use it, not over ssh.
+Start the tool at the computer, or run vantrel-upgrade-cli as root.</source>
+        <translation>Un appareil est branché, mais seul l&apos;utilisateur devant l&apos;ordinateur y a accès, pas via ssh.
+Lancez l&apos;outil sur l&apos;ordinateur, ou vantrel-upgrade-cli en root.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but this session has no seat, so the USB rule gives it no access.
+Start the tool from the desktop at the computer, or run vantrel-upgrade-cli as root.</source>
+        <translation>Un appareil est branché, mais cette session n&apos;a pas de siège : la règle USB n&apos;y donne pas accès.
+Lancez l&apos;outil depuis le bureau de l&apos;ordinateur, ou vantrel-upgrade-cli en root.</translation>
+    </message>
+    <message>
+        <source>A device is connected, but you have no permission to use it yet; its rule is installed.
+Reconnect it. If that does not help, reload the rules: udevadm control --reload</source>
+        <translation>Un appareil est branché, mais vous n&apos;y avez pas encore accès ; sa règle est installée.
+Rebranchez-le. Sinon, rechargez les règles : udevadm control --reload</translation>
+    </message>
+    <message>
+        <source>Looking for the device…</source>
+        <translation>Recherche de l&apos;appareil…</translation>
+    </message>
+    <message>
+        <source>Nothing was started: no device is connected.</source>
+        <translation>Rien n&apos;a été lancé : aucun appareil n&apos;est branché.</translation>
+    </message>
+    <message>
+        <source>Nothing was started: no upgrade is offered for this device.</source>
+        <translation>Rien n&apos;a été lancé : aucune mise à jour n&apos;est proposée pour cet appareil.</translation>
+    </message>
+    <message>
+        <source>vantrel-upgrade-tool cannot open its window: Qt&apos;s platform plugin &quot;%1&quot; is not installed.</source>
+        <translation>vantrel-upgrade-tool ne peut pas ouvrir sa fenêtre : le module de plateforme Qt « %1 » n&apos;est pas installé.</translation>
+    </message>
+    <message>
+        <source>vantrel-upgrade-tool cannot open its window: Qt&apos;s platform plugin &quot;%1&quot; is not installed (Debian package %2).</source>
+        <translation>vantrel-upgrade-tool ne peut pas ouvrir sa fenêtre : le module de plateforme Qt « %1 » n&apos;est pas installé (paquet Debian %2).</translation>
     </message>
 </context>
 </TS>

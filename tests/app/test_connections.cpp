@@ -52,7 +52,8 @@ DFU::DeviceInfo device(Device::Type type, QString const& revision)
     return info;
 }
 
-const QString no_device_status = QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug.");
+const QString no_device_status =
+    QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug. Looking for the device…");
 
 // What the window's program makes at start-up, made here by each test.
 Settings::Settings settings;
@@ -99,6 +100,9 @@ private slots:
         logWindow = new LogWindow(nullptr);
         mainWindow = MainWindow_factory(&settings, nullptr, false);
         presenter = make_presenter(mainWindow, settings, 60000);
+        // This machine's rule and seat are no business of the test: a user at the seat
+        // without the rule.
+        presenter->set_access_probe([] { return AccessFacts(); });
         link_ = std::make_unique<DFU::DfuUtilLink>(QString(), work_dir_.path());
         sm_A = new SM_A(*link_, carried_image(), nullptr);
         sm_B = new SM_B(sm_A, carried_image().identity);
@@ -162,7 +166,7 @@ private slots:
         emit sm_A->sig_NoDevConn();
         QTRY_VERIFY(sm_B->configuration().contains(sm_B->B1));
         QCOMPARE(status_when_disabled, QStringLiteral("Connected to Vantrel M30 (firmware 3.1.0)."));
-        QCOMPARE(status(), QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug."));
+        QCOMPARE(status(), no_device_status);
         QVERIFY(!mainWindow->installButton->isEnabled());
         QVERIFY(mainWindow->progressBar->isHidden());
     }
@@ -339,9 +343,12 @@ private slots:
         emit sm_A->sig_DeviceProblem(problem);
         QCOMPARE(this->status(), status);
         QCOMPARE(this->reason(), reason);
-        QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(mainWindow->statusLabel);
-        QVERIFY(read_out);
-        QCOMPARE(read_out->text(QAccessible::Name), QStringLiteral("Status: ") + status);
+        // Heard once the views that follow at once have come, by the line that shows then.
+        auto read_out = [] {
+            QAccessibleInterface* line = QAccessible::queryAccessibleInterface(mainWindow->statusLabel);
+            return line ? line->text(QAccessible::Name) : QString();
+        };
+        QTRY_COMPARE(read_out(), QStringLiteral("Status: ") + status);
 
         emit sm_A->sig_DeviceProblem(int(DFU::DeviceProblem::none));
         QCOMPARE(this->status(), no_device_status);

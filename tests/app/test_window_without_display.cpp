@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -108,6 +109,8 @@ private slots:
             QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
             QCOMPARE(tool.exitCode(), 1);
             QVERIFY2(err.contains(said), qPrintable(err));
+            // Qt's own advice does not come first, nor at all: the tool's line says it.
+            QVERIFY2(!err.contains(QLatin1String("Reinstalling the application")), qPrintable(err));
         }
         QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
@@ -133,6 +136,19 @@ private slots:
         QTest::newRow("the window, --language es under en_US")
             << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"-s", "--language=es"} << 1
             << "vantrel-upgrade-tool necesita una pantalla para su ventana.";
+        // A language the tool does not speak is a usage error in the user's own language,
+        // not a window in English.
+        QTest::newRow("the window, --language it under de_DE")
+            << QStringList{"LC_ALL=", "LANG=de_DE.UTF-8"} << QStringList{"-s", "--language", "it"} << 1
+            << QString::fromUtf8("vantrel-upgrade-tool: --language erwartet de, en, es oder fr, nicht „it“");
+        // Qt's own "Reinstalling the application may fix this problem" is not said: the
+        // tool says what is missing.
+        QTest::newRow("the window, a platform plugin that is not installed")
+            << QStringList{"LC_ALL=en_US.UTF-8", "QT_QPA_PLATFORM=vantrel-none"} << QStringList{"-s"} << 1
+            << "vantrel-upgrade-tool cannot open its window: Qt's platform plugin \"vantrel-none\" is not installed.";
+        QTest::newRow("the window, --language=it under en_US")
+            << QStringList{"LC_ALL=en_US.UTF-8"} << QStringList{"--language=it"} << 1
+            << "vantrel-upgrade-tool: --language takes de, en, es or fr, not 'it'";
     }
 
     void in_language()
@@ -154,9 +170,14 @@ private slots:
                      qPrintable(help_phrases::left_in(translated.out, phrases).join(QLatin1Char('\n'))));
             QVERIFY2(help_phrases::too_wide(translated.out).isEmpty(),
                      qPrintable(help_phrases::too_wide(translated.out).join(QLatin1Char('\n'))));
+            // A line wrapped before a French colon would start with it.
+            QVERIFY2(!translated.out.contains(QRegularExpression(QStringLiteral("^\\s*[:;]"),
+                                                                  QRegularExpression::MultilineOption)),
+                     qPrintable(translated.out));
         } else {
             QVERIFY2(translated.err.contains(said), qPrintable(translated.err));
             QVERIFY2(!translated.err.contains(QLatin1String("needs a display")), qPrintable(translated.err));
+            QVERIFY2(!translated.err.contains(QLatin1String("Reinstalling the application")), qPrintable(translated.err));
         }
         QCOMPARE(translated.left, QStringList());
     }

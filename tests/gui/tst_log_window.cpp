@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QThread>
+#include <QScreen>
 #include <QtTest>
 
 #include <cstring>
@@ -51,6 +52,9 @@ private slots:
     void save_to_unwritable_file_shows_error();
     void escape_does_not_close_and_close_hides();
     void toggle_places_at_right_edge();
+    // Beside the main window, but never off the screen.
+    void dialog_stays_on_the_screen_data();
+    void dialog_stays_on_the_screen();
 
 private:
     LogWindow* window = nullptr;
@@ -346,10 +350,15 @@ void TestLogWindow::toggle_places_at_right_edge()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     LogWindowDialog* dialog = window->dialog;
+    const QRect screen = main.screen()->availableGeometry();
 
+    // Beside the main window, tops level, on the screen (which here is too narrow for both
+    // side by side: the table below has the places).
     window->toggle_visibility(&main);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->geometry(), QRect(main.geometry().x() + main.geometry().width() - 1, main.geometry().y(), 600, 400));
+    QCOMPARE(dialog->geometry(), log_dialog_place(main.geometry(), QSize(600, 400), screen));
+    QCOMPARE(dialog->geometry().top(), main.geometry().top());
+    QVERIFY(screen.contains(dialog->geometry()));
     window->toggle_visibility(&main);
     QVERIFY(dialog->isHidden());
 
@@ -358,7 +367,30 @@ void TestLogWindow::toggle_places_at_right_edge()
     main.move(main.pos() - QPoint(60, 50));
     QTRY_COMPARE(main.geometry().topLeft(), before.topLeft() - QPoint(60, 50));
     window->toggle_visibility(&main);
-    QCOMPARE(dialog->geometry(), QRect(before.x() - 60 + 300 - 1, before.y() - 50, 600, 400));
+    QCOMPARE(dialog->geometry().top(), before.y() - 50);
+    QVERIFY(screen.contains(dialog->geometry()));
+}
+
+void TestLogWindow::dialog_stays_on_the_screen_data()
+{
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("room on the right") << QRect(10, 50, 665, 517) << QRect(674, 50, 600, 400);
+    QTest::newRow("room on the left") << QRect(700, 50, 500, 400) << QRect(101, 50, 600, 400);
+    // The window centred on a 1280-wide screen: the dialog went to x = 973, 293 px off.
+    QTest::newRow("centred, no room on either side") << QRect(307, 50, 665, 517) << QRect(680, 50, 600, 400);
+    QTest::newRow("low on the screen") << QRect(10, 900, 300, 100) << QRect(309, 624, 600, 400);
+    QTest::newRow("above the screen's top") << QRect(10, -40, 300, 100) << QRect(309, 0, 600, 400);
+}
+
+void TestLogWindow::dialog_stays_on_the_screen()
+{
+    QFETCH(QRect, main);
+    QFETCH(QRect, expected);
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect place = log_dialog_place(main, QSize(600, 400), screen);
+    QCOMPARE(place, expected);
+    QVERIFY(screen.contains(place));
 }
 
 QTEST_MAIN(TestLogWindow)

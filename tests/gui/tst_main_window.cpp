@@ -148,14 +148,22 @@ void TestMainWindow::shipped_labels()
     // And the notice that takes the place of both, hidden until there is one.
     QVERIFY(window->noticeLabel && labels.removeOne(window->noticeLabel));
     QVERIFY(window->noticeLabel->isHidden());
+    // The copies the status line and the notice take turns with to be heard, hidden.
+    for (QLabel* label : QList<QLabel*>(labels)) {
+        if (label != window->statusLabel
+            && (label->objectName() == QLatin1String("status") || label->objectName() == QLatin1String("notice"))) {
+            QVERIFY(label->isHidden());
+            labels.removeOne(label);
+        }
+    }
     QCOMPARE(labels.size(), simulator ? 8 : 7);
     const struct {
         const char* text;
         QPoint at;
     } placed[] = {
         {"Firmware upgrade", {37, 32}},       {"Firmware version:", {400, 32}},
-        {"Follow the steps below", {37, 300}}, {"1. Disconnect power cable", {37, 350}},
-        {"2. Press", {37, 380}},               {"3. Connect USB cable", {37, 428}},
+        {"Follow the steps below", {37, 300}}, {"1. Disconnect power cable", {37, 346}},
+        {"2. Press", {37, 370}},               {"3. Connect USB cable", {37, 428}},
         {"The USB cable must have", {37, 483}},
     };
     for (auto const& p : placed) {
@@ -163,7 +171,9 @@ void TestMainWindow::shipped_labels()
         QVERIFY2(label, p.text);
         QCOMPARE(label->pos(), QPoint(qRound(p.at.x() * s), qRound(p.at.y() * s)));
         QVERIFY(label->isVisible());
-        QVERIFY(label->styleSheet().contains(QLatin1String("color : rgba(175,175,175,100%)")));
+        // The status line has a look of its own (tst_accessibility).
+        if (label != window->statusLabel)
+            QVERIFY(label->styleSheet().contains(QLatin1String("color : rgba(175,175,175,100%)")));
     }
     QLabel* sim = label_with_text_containing(window.get(), QStringLiteral("Simulator mode"));
     QCOMPARE(sim != nullptr, simulator);
@@ -327,7 +337,7 @@ void TestMainWindow::notice_covers_reason_and_status_until_cleared()
     window->showNotice(QStringLiteral("First line.\nSecond line."));
     QVERIFY(window->noticeShown());
     QCOMPARE(window->noticeLabel->text(), QStringLiteral("First line.\nSecond line."));
-    QCOMPARE(window->noticeLabel->accessibleName(), QStringLiteral("Notice: First line. Second line."));
+    QCOMPARE(window->noticeLabel->accessibleName(), QStringLiteral("Error: First line. Second line."));
     QVERIFY(window->reasonLabel->isHidden());
     QVERIFY(window->statusLabel->isHidden());
     // It lies below the button, within the window, over the place of both lines.

@@ -280,8 +280,8 @@ void TestSettings::shipped_file()
     const QPoint none(-1, -1);
     const std::vector<Expected> expected = {
         {"2", {37, 32}, true},         {"4", {400, 32}, true},
-        {"5", {37, 300}, true},        {"7a", {37, 350}, true},
-        {"7b", {37, 380}, true},       {"9", {37, 428}, true},
+        {"5", {37, 300}, true},        {"7a", {37, 346}, true},
+        {"7b", {37, 370}, true},       {"9", {37, 428}, true},
         {"8b2", none, false},          {"status_noDev", {37, 483}, true},
         {"app_name", {480, 387}, false},
         {"sim_mode", {480, 407}, false}, {"debug_mode", {480, 427}, false},

@@ -43,6 +43,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ -n $(field Section) && -n $(field Priority) ]] || fail "Section or Priority missing"
 # Dependencies worked out from the libraries the program links.
 grep -q 'libqt5widgets5' <<<"$(field Depends)" || fail "Depends lacks the Qt libraries: $(field Depends)"
+# Native on Wayland desktops, where the plugin is there.
+grep -qw 'qtwayland5' <<<"$(field Recommends)" || fail "Recommends lacks qtwayland5: $(field Recommends)"
 dpkg-deb -e "$deb" "$work/control"
 [[ -x $work/control/postinst ]] || fail "no executable postinst"
 

@@ -72,7 +72,7 @@ private slots:
         RecordingSurface surface;
         Presenter p(&surface, initial(), nullptr);
         p.no_device();
-        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint\nLooking for the device…"));
         offer(p, QStringLiteral("3.1.0"));
         QCOMPARE(surface.last().focus, ScreenView::Focus::Button);
         p.downloading();
@@ -92,7 +92,7 @@ private slots:
 
         // The same device connected again: nothing is written this time.
         p.no_device();
-        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint\nLooking for the device…"));
         verify(p, true);
         QCOMPARE(surface.last().bar_text, QStringLiteral("Up to date. Disconnect USB cable."));
     }
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(surface.last().bar_text, QStringLiteral("Done. Disconnect USB cable."));
         QCOMPARE(surface.last().reason, QString());
         p.no_device();
-        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint\nLooking for the device…"));
     }
 
     void differs_offers_writing_again()
@@ -197,7 +197,7 @@ private slots:
         p.upgrade_impossible();
         p.no_device();
         // No restart to wait for: the device stays in its bootloader.
-        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint\nLooking for the device…"));
         offer(p, QString());
         QCOMPARE(surface.last().status, QStringLiteral("Connected to Vantrel M30 (firmware version unknown)."));
         QVERIFY(!surface.last().notice.isEmpty());
@@ -239,7 +239,7 @@ private slots:
         p.no_device();
         p.download_ended();
         QCOMPARE(p.model().write, ScreenModel::Write::None);
-        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint\nLooking for the device…"));
     }
 
     void stop_during_download_says_finishing()
@@ -262,11 +262,58 @@ private slots:
         p.device_problem(int(DFU::DeviceProblem::busy));
         QVERIFY(surface.last().status.contains(QLatin1String("another program")));
         p.device_problem(int(DFU::DeviceProblem::none));
-        QCOMPARE(surface.last().status, QStringLiteral("cable hint"));
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint\nLooking for the device…"));
         // Shown once per change: the same report again shows nothing new.
         const size_t shown = surface.views.size();
         p.device_problem(int(DFU::DeviceProblem::none));
         QCOMPARE(surface.views.size(), shown);
+    }
+
+    // A device this user may not open: the facts of the moment decide what helps, looked
+    // at each time the worker reports it.
+    void permission_facts_are_looked_at_when_reported()
+    {
+        RecordingSurface surface;
+        Presenter p(&surface, initial(), nullptr);
+        AccessFacts facts;
+        int looked = 0;
+        p.set_access_probe([&facts, &looked] {
+            ++looked;
+            return facts;
+        });
+        p.no_device();
+        p.device_problem(int(DFU::DeviceProblem::no_access));
+        QVERIFY(surface.last().status.contains(QLatin1String("Install the rule")));
+        p.device_problem(int(DFU::DeviceProblem::none));
+        facts.rule_installed = true;
+        p.device_problem(int(DFU::DeviceProblem::no_access));
+        QCOMPARE(looked, 2);
+        QVERIFY(surface.last().status.contains(QLatin1String("its rule is installed")));
+    }
+
+    // A press of the button that the A key enabled where nothing is offered says that
+    // nothing starts, until the flow moves on; a press that starts the download does not.
+    void press_without_offer_is_told()
+    {
+        RecordingSurface surface;
+        Presenter p(&surface, initial(), nullptr);
+        p.no_device();
+        DFU::DeviceInfo other = m30(QStringLiteral("1.0"));
+        other.type = Device::Durna;
+        other.OTP_info.product = Device::make_ProductInfo(Device::ProductInfoRaw{Device::Durna, 0xFF, 0xFF, 0xFF});
+        p.device_connected(other, judge_device(other, {Device::Halkora, QStringLiteral("3.2.0"), false}));
+        p.invalid_product();
+        p.install_pressed();
+        QCOMPARE(surface.last().status, QStringLiteral("Nothing was started: no upgrade is offered for this device."));
+        QVERIFY(!surface.last().reason.isEmpty());
+        p.no_device();
+        QCOMPARE(surface.last().status, QStringLiteral("cable hint\nLooking for the device…"));
+
+        offer(p, QStringLiteral("3.1.0"));
+        p.downloading();
+        p.upgrade_impossible();
+        p.install_pressed();
+        QVERIFY(surface.last().status.startsWith(QLatin1String("Writing firmware")));
     }
 };
 

@@ -1,5 +1,6 @@
 // What the window says in each situation: a table of screen models and the texts they show.
 #include "device/revision.h"
+#include "present/heard.h"
 #include "present/render.h"
 #include "present/words.h"
 
@@ -12,6 +13,8 @@ using Write = ScreenModel::Write;
 
 const QString hint = QStringLiteral("The USB cable must have a 'Micro B' plug and a 'Type A' plug.");
 const QString start = QStringLiteral("4. Click here to start upgrade");
+// With no device the status says that the tool is looking for one.
+const QString looking = hint + QStringLiteral("\nLooking for the device…");
 
 DFU::DeviceInfo device(Device::Type type, QString const& revision, bool blank = false)
 {
@@ -45,6 +48,8 @@ ScreenModel model(Flow flow, DFU::DeviceInfo const& info = DFU::DeviceInfo())
 Q_DECLARE_METATYPE(ScreenModel)
 Q_DECLARE_METATYPE(ScreenView::Bar)
 Q_DECLARE_METATYPE(ScreenView::Focus)
+Q_DECLARE_METATYPE(ScreenView::Severity)
+Q_DECLARE_METATYPE(AccessFacts::Seat)
 
 class TestRender : public QObject {
     Q_OBJECT
@@ -66,7 +71,7 @@ private slots:
         using Focus = ScreenView::Focus;
         const auto m30 = [](QString const& revision) { return device(Device::Halkora, revision); };
 
-        QTest::newRow("no device") << model(Flow::NoDevice) << hint << "" << start << Bar::Hidden << "" << Focus::Status << QString();
+        QTest::newRow("no device") << model(Flow::NoDevice) << looking << "" << start << Bar::Hidden << "" << Focus::Status << QString();
         {
             ScreenModel m = model(Flow::NoDevice);
             m.problem = DFU::DeviceProblem::several_devices;
@@ -120,14 +125,14 @@ private slots:
         QTest::newRow("downloading")
             << model(Flow::Downloading, m30(QStringLiteral("3.1.0")))
             << "Writing firmware 3.2.0 to Vantrel M30. Do not disconnect the device." << "" << start << Bar::Running
-            << "Upgrading firmware" << Focus::Bar << QString();
+            << "Upgrading firmware" << Focus::Status << QString();
         {
             ScreenModel m = model(Flow::Downloading, m30(QStringLiteral("3.1.0")));
             m.stopping = true;
             QTest::newRow("downloading, stop requested")
                 << m
                 << "Finishing the firmware download. The tool will close when it is done; do not disconnect the device."
-                << "" << start << Bar::Running << "Upgrading firmware" << Focus::Bar << QString();
+                << "" << start << Bar::Running << "Upgrading firmware" << Focus::Status << QString();
         }
         {
             // Between the write and the verification: never the cable hint.
@@ -206,7 +211,7 @@ private slots:
             m.device = DFU::DeviceInfo();
             // Not waiting for a restart: the device stays in its bootloader.
             QTest::newRow("write failed, device not listed yet")
-                << m << hint << "" << start << Bar::Hidden << "" << Focus::Status << failed_goes_on;
+                << m << looking << "" << start << Bar::Hidden << "" << Focus::Status << failed_goes_on;
             m.flow = Flow::Offered;
             m.device = m30(QString());
             m.offered = true;
@@ -257,11 +262,11 @@ private slots:
             m.verifying_after_write = true;
             QTest::newRow("verifying after the write")
                 << m << "Firmware written. Reading it back from Vantrel M30 to verify it — do not disconnect it." << ""
-                << start << Bar::Running << "Uploading & verifying" << Focus::Bar << QString();
+                << start << Bar::Running << "Uploading & verifying" << Focus::Status << QString();
             m.flow = Flow::Matches;
             QTest::newRow("upgraded and verified")
                 << m << "Vantrel M30 upgraded to firmware 3.2.0 and verified." << "" << start << Bar::Full
-                << "Done. Disconnect USB cable." << Focus::Bar << QString();
+                << "Done. Disconnect USB cable." << Focus::Status << QString();
             m.flow = Flow::Differs;
             QTest::newRow("read back differs after the write")
                 << m
@@ -272,12 +277,12 @@ private slots:
         QTest::newRow("already current: verifying")
             << model(Flow::Verifying, m30(QStringLiteral("3.2.0")))
             << "Vantrel M30 already runs firmware 3.2.0. Reading it back to verify it — do not disconnect it." << ""
-            << start << Bar::Running << "Uploading & verifying" << Focus::Bar << QString();
+            << start << Bar::Running << "Uploading & verifying" << Focus::Status << QString();
         // Nothing was written: never "Done" as after an upgrade.
         QTest::newRow("already current and verified")
             << model(Flow::Matches, m30(QStringLiteral("3.2.0")))
             << "Vantrel M30 already runs firmware 3.2.0, verified by reading it back. Nothing was written." << ""
-            << start << Bar::Full << "Up to date. Disconnect USB cable." << Focus::Bar << QString();
+            << start << Bar::Full << "Up to date. Disconnect USB cable." << Focus::Status << QString();
         {
             ScreenModel m = model(Flow::NoDevice);
             m.cannot_work = QStringLiteral("The tool cannot work: the simulated dfu-util does not run.");
@@ -307,6 +312,107 @@ private slots:
         // Words such as "N/A" or "a M30" never show.
         QVERIFY(!view.status.contains(QLatin1String("N/A")));
         QVERIFY(!view.status.contains(QLatin1String("a M30")));
+    }
+
+    // What a screen reader is given for a view, and whether it is an error: the words in
+    // reading order, each once, the running count left out, the notice alone.
+    void heard_data()
+    {
+        QTest::addColumn<ScreenModel>("m");
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<ScreenView::Severity>("severity");
+        using Severity = ScreenView::Severity;
+        const auto m30 = [](QString const& revision) { return device(Device::Halkora, revision); };
+        QTest::newRow("no device") << model(Flow::NoDevice) << hint + " Looking for the device…" << Severity::Normal;
+        QTest::newRow("refused: why, then what")
+            << model(Flow::Refused, device(Device::Durna, QStringLiteral("1.0")))
+            << "No upgrade: this firmware is for Vantrel M30 Plus / Vantrel M30 only. "
+               "Connected to Vantrel R7Z (firmware 1.0)."
+            << Severity::Normal;
+        ScreenModel m = model(Flow::NoDevice);
+        m.write = Write::Written;
+        m.waited_s = 7;
+        QTest::newRow("restarting: no count")
+            << m << "Firmware written. Waiting for the device to restart for verification — do not disconnect it."
+            << Severity::Normal;
+        m = model(Flow::Matches, m30(QStringLiteral("3.2.0")));
+        m.verifying_after_write = true;
+        QTest::newRow("done: the bar's result first")
+            << m << "Done. Disconnect USB cable. Vantrel M30 upgraded to firmware 3.2.0 and verified." << Severity::Normal;
+        QTest::newRow("differs: an error")
+            << model(Flow::Differs, m30(QStringLiteral("3.2.0")))
+            << "FW differs: the firmware read back from Vantrel M30 does not match the image. "
+               "Click the button to write it again."
+            << Severity::Error;
+        m = model(Flow::Offered, m30(QStringLiteral("3.1.0")));
+        m.offered = true;
+        m.write = Write::Failed;
+        QTest::newRow("failed write: the notice alone")
+            << m
+            << "The firmware was not written. The device will not start normally until an upgrade succeeds. It stays "
+               "in its bootloader: keep it connected, or reconnect it while pressing \"Settings\", and click again."
+            << Severity::Error;
+        m = model(Flow::NoDevice);
+        m.cannot_work = QStringLiteral("The tool cannot work: it cannot unpack its files into /tmp/x.");
+        QTest::newRow("cannot work: an error") << m << m.cannot_work << Severity::Error;
+        // The A key enabled the button where nothing is offered; a press says so.
+        m = model(Flow::Refused, device(Device::Durna, QStringLiteral("1.0")));
+        m.pressed_without_offer = true;
+        QTest::newRow("pressed on a refused device")
+            << m
+            << "No upgrade: this firmware is for Vantrel M30 Plus / Vantrel M30 only. "
+               "Nothing was started: no upgrade is offered for this device."
+            << Severity::Normal;
+        m = model(Flow::NoDevice);
+        m.pressed_without_offer = true;
+        QTest::newRow("pressed with no device") << m << "Nothing was started: no device is connected." << Severity::Normal;
+    }
+
+    void heard()
+    {
+        QFETCH(ScreenModel, m);
+        const ScreenView view = render(m);
+        QTEST(heard_words(view), "heard");
+        QTEST(view.severity, "severity");
+    }
+
+    // What a user who may not open the device is told: it depends on the rule being
+    // installed and on where the user sits.
+    void permission_data()
+    {
+        QTest::addColumn<bool>("rule_installed");
+        QTest::addColumn<AccessFacts::Seat>("seat");
+        QTest::addColumn<QString>("said");
+        using Seat = AccessFacts::Seat;
+        const QString install = QStringLiteral("Install the rule\n/usr/lib/udev/rules.d/70-vantrel-dfu.rules");
+        const QString reconnect = QStringLiteral("its rule is installed.\nReconnect it. If that does not help, "
+                                                 "reload the rules: udevadm control --reload");
+        const QString ssh = QStringLiteral("only the user at this computer may use it, not over ssh.");
+        const QString no_seat = QStringLiteral("this session has no seat, so the USB rule gives it no access.");
+        QTest::newRow("no rule, at the seat") << false << Seat::Local << install;
+        QTest::newRow("rule, at the seat") << true << Seat::Local << reconnect;
+        QTest::newRow("no rule, over ssh") << false << Seat::Remote << ssh;
+        QTest::newRow("rule, over ssh") << true << Seat::Remote << ssh;
+        QTest::newRow("no rule, no seat") << false << Seat::None << no_seat;
+        QTest::newRow("rule, no seat") << true << Seat::None << no_seat;
+    }
+
+    void permission()
+    {
+        QFETCH(bool, rule_installed);
+        QFETCH(AccessFacts::Seat, seat);
+        QFETCH(QString, said);
+        ScreenModel m = model(Flow::NoDevice);
+        m.problem = DFU::DeviceProblem::no_access;
+        m.access.rule_installed = rule_installed;
+        m.access.seat = seat;
+        const ScreenView view = render(m);
+        QVERIFY2(view.status.contains(said), qPrintable(view.status));
+        // Two lines at most, as the status line has.
+        QVERIFY(view.status.count(QLatin1Char('\n')) <= 1);
+        // Where the rule is installed, installing it is no advice.
+        if (rule_installed)
+            QVERIFY(!view.status.contains(QLatin1String("Install the rule")));
     }
 
     void product_names_data()

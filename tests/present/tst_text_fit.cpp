@@ -63,6 +63,24 @@ QList<QPair<QString, ScreenModel>> states(Settings::Settings const& settings)
         m.problem = problem;
         add(QStringLiteral("problem %1").arg(int(problem)), m);
     }
+    // What a user who may not open the device is told, for each rule and seat.
+    m = base;
+    m.problem = DFU::DeviceProblem::no_access;
+    for (bool rule : {false, true}) {
+        for (auto seat : {AccessFacts::Seat::Local, AccessFacts::Seat::Remote, AccessFacts::Seat::None}) {
+            m.access.rule_installed = rule;
+            m.access.seat = seat;
+            add(QStringLiteral("no access, rule %1, seat %2").arg(rule).arg(int(seat)), m);
+        }
+    }
+    // A press where nothing is offered, with no device and for a refused one.
+    m = base;
+    m.pressed_without_offer = true;
+    add(QStringLiteral("pressed, no device"), m);
+    m.flow = Flow::Refused;
+    m.device = device(Device::Korvath, QStringLiteral("10.4.17"));
+    add(QStringLiteral("pressed, other product"), m);
+
     m = base;
     m.write = Write::Written;
     m.waited_s = m.return_limit_s - 1;
@@ -241,6 +259,11 @@ private slots:
             QVERIFY2(label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height(),
                      qPrintable(QStringLiteral("clipped: ") + words));
             QVERIFY2(window->rect().contains(text), qPrintable(QStringLiteral("outside the window: ") + words));
+            // Nothing touches the button's frame, whether beside it or above it: the same
+            // room all round as beside it below.
+            const int room = qRound(gap_px * s) - 1;
+            QVERIFY2(!text.adjusted(-room, -room, room, room).intersects(frame),
+                     qPrintable(QStringLiteral("touches the button's frame: ") + words));
             for (QRect const& keep_clear : {picture, frame}) {
                 // Lines that only touch with their leading do not count.
                 const int slack = qRound(gap_px * s);
