@@ -24,6 +24,10 @@ usage: bench/run.sh [options]
   --build-dir DIR     build tree (default: build-bench beside this folder)
   --no-build          use the build tree as it is
   --keep              keep the runs' logs (their folder is named at the end)
+  --timeline          instead of the figures, one traced run of the tool and one of its
+                      floor per timeline (flow: the window's flow; cli: upgrade and watch;
+                      hotplug: plug to the upgrade offered), every step side by side
+                      (needs strace and the emulated bootloader)
 TEXT
 }
 
@@ -39,6 +43,7 @@ FIGURES="startup detection flow idle compare shutdown hotplug cli"
 BUILD_DIR=$SOURCE_DIR/build-bench
 BUILD=1
 KEEP=0
+TIMELINE=0
 while (($#)); do
     case $1 in
     --runs) RUNS=${2:?}; shift ;;
@@ -50,6 +55,7 @@ while (($#)); do
     --build-dir) BUILD_DIR=$(realpath -m "${2:?}"); shift ;;
     --no-build) BUILD=0 ;;
     --keep) KEEP=1 ;;
+    --timeline) TIMELINE=1 ;;
     -h | --help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
     esac
@@ -77,5 +83,14 @@ if ((BUILD)); then
 fi
 
 export BUILD_DIR RUNS IDLE_SECONDS IDLE_SIMULATOR REATTACH_MS WATCH_DEVICES FIGURES
-export BENCH_KEEP=$KEEP
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH_DIR/lib/measure.sh"
+export BENCH_KEEP=$KEEP TIMELINE
+# A session bus of its own, as a desktop has: without one, the first Qt program on the
+# display starts dbus-launch, whose bus daemon then outlives it (under the emulator's
+# harness, which waits for everything its program left behind, for ever).
+session_bus=()
+if command -v dbus-run-session >/dev/null; then
+    session_bus=(dbus-run-session --)
+else
+    echo "bench: dbus-run-session (Debian: dbus-daemon) is missing; Qt will start a bus of its own" >&2
+fi
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "${session_bus[@]}" "$BENCH_DIR/lib/measure.sh"

@@ -2,7 +2,8 @@
 # Runs the chosen measurements and prints one figure per line; bench/run.sh starts it on
 # a virtual display of its own with its settings in the environment:
 #   BUILD_DIR, RUNS, IDLE_SECONDS, IDLE_SIMULATOR, REATTACH_MS, WATCH_DEVICES, FIGURES
-#   (space separated: startup detection flow idle compare shutdown hotplug cli).
+#   (space separated: startup detection flow idle compare shutdown hotplug cli), TIMELINE
+#   (1: the timelines of those figures instead of the figures).
 set -euo pipefail
 
 LIB_DIR=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +33,7 @@ source "$LIB_DIR/compare.sh"
 source "$LIB_DIR/shutdown.sh"
 source "$LIB_DIR/hotplug.sh"
 source "$LIB_DIR/cli.sh"
+source "$LIB_DIR/timeline.sh"
 
 BENCH_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench.XXXXXX")
 readonly BENCH_TMP
@@ -54,6 +56,16 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 for program in "$TOOL" "$CLI" "$SIMULATOR" "$PROBE" "$BARE_WINDOW" "$COMPARE_BENCH" "$DFU_UTIL"; do
     [[ -x $program ]] || die "$program is missing: build first (bench/run.sh does)"
 done
+
+if [[ ${TIMELINE:-0} == 1 ]]; then
+    why=$(timeline_unavailable)
+    [[ -n $why ]] || why=$(emulator_unavailable)
+    [[ -z $why ]] || die "no timeline: $why"
+    printf '# %s, timelines, %s cores, load %s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$(nproc)" \
+        "$(cut -d' ' -f1-3 /proc/loadavg)"
+    measure_timelines
+    exit 0
+fi
 
 printf '# %s, %s runs per figure, %s cores, load %s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$RUNS" "$(nproc)" \
     "$(cut -d' ' -f1-3 /proc/loadavg)"
