@@ -134,7 +134,6 @@ timeline_rows() {
         }
         $2 == "err" || $2 == "out" {
             t = text_of()
-            if (index(t, "Install clicked")) { if (!clicked++) row("click", "click", ms($1)) }
             if (end_text != "" && index(t, end_text)) done = 1
             if (index(t, "Install clicked")) { if (!clicked++) row("click", "click", ms($1)) }
             else if (index(t, "SM_B: entered B")) { sub(/^SM_B: entered /, "", t); row("state " substr(t, 1, 2), "state " t, ms($1)) }
