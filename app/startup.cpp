@@ -6,6 +6,7 @@
 #include "app/connections.h"
 #include "app/log_header.h"
 #include "app/program_end.h"
+#include "app/startup_stages.h"
 #include "device/fw_info.h"
 #include "dfu/dfu_util.h"
 #include "dfu/dfu_util_link.h"
@@ -106,6 +107,7 @@ bool have_service_build()
 
 void GUI_init()
 {
+    startup_stage("application");
     // The language first: the command line's own texts (--help) speak it too.
     const QString language = Language::choose(Language::requested_in(QCoreApplication::arguments()),
                                               QLocale::system().uiLanguages());
@@ -118,7 +120,9 @@ void GUI_init()
     if (!language_installed)
         qWarning().noquote() << QStringLiteral("No translation for the language \"%1\"; speaking English").arg(language);
     qInfo().noquote() << "Language:" << (language_installed ? language : QStringLiteral("en"));
+    startup_stage("language");
     support::setup_fonts();
+    startup_stage("fonts");
     logWindow = new LogWindow(nullptr);
     if (use_log_window)
         qInstallMessageHandler(logWindowMessageHandler);
@@ -147,6 +151,8 @@ void GUI_init()
         break;
     }
 
+    startup_stage("log window and single-instance lock");
+
     // Every device operation of this run goes through this link: the simulator script, or
     // the dfu-util extracted into the working directory.
     std::unique_ptr<DFU::DfuUtilLink> link = simulator::use ? simulator::make_link(simulator::normal)
@@ -159,6 +165,7 @@ void GUI_init()
     Sentence cannot_work;
     const bool extracted = Files::extract_resources(
         {Files::desired_FW_dfu, Files::desired_FW_bin, Files::dfu_util, Files::libusb}, true);
+    startup_stage("unpacked");
     if (other_instance != 0) {
         cannot_work = Words::already_running(other_instance);
     } else if (!Files::external_dir.isValid()) {
@@ -171,6 +178,7 @@ void GUI_init()
         support_misc::mark_file_executable(DFU::dfu_util::full_path());
         if (!link->execution_test())
             cannot_work = execution_failure_text();
+        startup_stage("test run");
     }
     if (!cannot_work.english.isEmpty()) {
         // The window stays up to say why; no device is polled with a dfu-util that
@@ -195,11 +203,14 @@ void GUI_init()
                              + QCoreApplication::arguments().mid(1))
                                 .join(QLatin1Char(' '))));
 
+    startup_stage("carried firmware and layout read");
     mainWindow = MainWindow_factory(&settings, nullptr, simulator::use);
+    stamp_first_paint(mainWindow);
     // The title is the application's display name, so the platform adds nothing to it.
     mainWindow->setWindowTitle(Words::window_title());
     mainWindow->setWindowIcon(QIcon(QStringLiteral(":resources/com.vantrel.UpgradeTool.png")));
     presenter = make_presenter(mainWindow);
+    startup_stage("window made");
 
     sm_A = new SM_A(std::move(link), Files::path_of(Files::desired_FW_fileName_dfu),
                     Files::path_of(Files::desired_FW_fileName_bin), Files::path_of(Files::uploaded_FW_fileName_bin),
@@ -220,6 +231,7 @@ void GUI_init()
     sm_B = new SM_B(sm_A, settings.desired_ID, settings.desired_revision, have_service_build());
     sm_B->enable_debug_output();
 
+    startup_stage("engine made");
     program_end = add_connections(qApp);
     auto on_signal = [](int signal_number) {
         if (program_end)

@@ -1,6 +1,8 @@
 // The working directory, the working file names, the resource bundles and extraction.
 #include "files/files.h"
 
+#include "files/resource_pages.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -118,6 +120,8 @@ bool extract_resources(std::vector<ID> ids, bool strict)
         const QString source = QStringLiteral(":resources/") + name;
         if (QFile::copy(source, path_of(name))) {
             qDebug() << "Extracted " << name;
+            // Unpacked: the program reads the copy from now on.
+            give_back_resource_pages(source);
         } else {
             qInfo() << "Failed to extract " << name;
             success = false;
