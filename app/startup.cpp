@@ -151,7 +151,7 @@ void GUI_init()
         break;
     }
 
-    startup_stage("log window and single-instance lock");
+    startup_stage("log window and lock");
 
     // Every device operation of this run goes through this link: the simulator script, or
     // the dfu-util extracted into the working directory.
@@ -203,7 +203,7 @@ void GUI_init()
                              + QCoreApplication::arguments().mid(1))
                                 .join(QLatin1Char(' '))));
 
-    startup_stage("carried firmware and layout read");
+    startup_stage("firmware and layout read");
     mainWindow = MainWindow_factory(&settings, nullptr, simulator::use);
     stamp_first_paint(mainWindow);
     // The title is the application's display name, so the platform adds nothing to it.

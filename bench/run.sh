@@ -6,12 +6,15 @@
 # then measures on a virtual display of its own and prints one figure per line:
 #   name  median  min  max  unit
 # Comparisons alternate their two sides run by run and add a "_ratio" line (per-pair
-# ratios). Nothing here judges a figure; it only prints it.
+# ratios), each followed by a "_goal" line: the goal its median has to meet, and whether it
+# does, so that one run is the whole verdict.
 set -euo pipefail
 
 usage() {
     cat <<'TEXT'
 usage: bench/run.sh [options]
+  --quick             the same figures in about 3 minutes, for checking a change: 3 runs,
+                      5 s idle, 6 devices in watch (options given as well win)
   --runs N            runs per figure (default 7)
   --idle-seconds S    measured idle time per run (default 20)
   --idle-simulator    also measure idle cost in simulator mode, alternated with real mode
@@ -44,13 +47,18 @@ BUILD_DIR=$SOURCE_DIR/build-bench
 BUILD=1
 KEEP=0
 TIMELINE=0
+# What --quick sets, unless the option itself is given.
+readonly QUICK_RUNS=3 QUICK_IDLE_SECONDS=5 QUICK_WATCH_DEVICES=6
+QUICK=0
+declare -A GIVEN=()
 while (($#)); do
     case $1 in
-    --runs) RUNS=${2:?}; shift ;;
-    --idle-seconds) IDLE_SECONDS=${2:?}; shift ;;
+    --quick) QUICK=1 ;;
+    --runs) RUNS=${2:?}; GIVEN[runs]=1; shift ;;
+    --idle-seconds) IDLE_SECONDS=${2:?}; GIVEN[idle]=1; shift ;;
     --idle-simulator) IDLE_SIMULATOR=1 ;;
     --reattach-ms) REATTACH_MS=${2:?}; shift ;;
-    --watch-devices) WATCH_DEVICES=${2:?}; shift ;;
+    --watch-devices) WATCH_DEVICES=${2:?}; GIVEN[watch]=1; shift ;;
     --only) FIGURES=${2:?}; FIGURES=${FIGURES//,/ }; shift ;;
     --build-dir) BUILD_DIR=$(realpath -m "${2:?}"); shift ;;
     --no-build) BUILD=0 ;;
@@ -61,6 +69,11 @@ while (($#)); do
     esac
     shift
 done
+if ((QUICK)); then
+    [[ -v GIVEN[runs] ]] || RUNS=$QUICK_RUNS
+    [[ -v GIVEN[idle] ]] || IDLE_SECONDS=$QUICK_IDLE_SECONDS
+    [[ -v GIVEN[watch] ]] || WATCH_DEVICES=$QUICK_WATCH_DEVICES
+fi
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "bench: --runs needs a positive count" >&2; exit 2; }
 [[ $IDLE_SECONDS =~ ^[1-9][0-9]*$ ]] || { echo "bench: --idle-seconds needs a positive count" >&2; exit 2; }
 [[ $REATTACH_MS =~ ^[0-9]+$ ]] || { echo "bench: --reattach-ms needs a count of milliseconds" >&2; exit 2; }

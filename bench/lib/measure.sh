@@ -83,3 +83,4 @@ for name in $FIGURES; do
     *) die "unknown figure $name" ;;
     esac
 done
+printf '# done %s, load %s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -10,7 +10,8 @@
 # of that the step before added. Traced runs are a little slower than measured ones
 # (strace stops each process at its fork, exec and exit): a timeline explains a figure,
 # it is no figure itself.
-# Expects PROBE, TOOL, CLI, EMULATOR, LIB_DIR and the helpers of flow.sh and cli.sh.
+# Expects PROBE, TOOL, CLI, EMULATOR, LIB_DIR and the helpers of flow.sh, cli.sh and
+# hotplug.sh.
 # shellcheck shell=bash
 
 # strace OUTPUT PROGRAM...: every exec and every end of a process, with wall-clock stamps.
@@ -196,20 +197,11 @@ traced_floor() {
         "${TIMELINE_TRACE[@]}" "$out.strace" bash -c '
             set -euo pipefail
             source "$LIB_DIR/common.sh"; source "$LIB_DIR/flow.sh"; source "$LIB_DIR/cli.sh"
-            source "$LIB_DIR/timeline.sh"
+            source "$LIB_DIR/hotplug.sh"; source "$LIB_DIR/timeline.sh"
             BUS_ENV=()
             "$@"' timeline-floor "$@" >/dev/null 2>"$out.stderr" || die "the traced floor failed: $(tail -n 3 "$out.stderr")"
     stop_follow
     { trace_records "$out.strace" "$offset"; cat "$out.follow"; } >"$out.records"
-}
-
-# The floor of plug to "upgrade offered": one listing and the two reads, run alone.
-plug_floor_runs() { # DIR
-    local output
-    output=$(emulated_dfu_util list -d 0483 -l 2>/dev/null) || true
-    [[ $output == *"Found DFU: [0483:df11]"* ]] || die "floor: no device"
-    emulated_dfu_util upload_OTP -d 0483 -a 2 -s 0x1FFF7800:512 -U "$1/otp.bin" >/dev/null 2>&1 || die "floor: OTP read failed"
-    emulated_dfu_util upload_FW -d 0483 -a 0 -s 0x08000000:2048 -U "$1/info.bin" >/dev/null 2>&1 || die "floor: info read failed"
 }
 
 # --- the timelines ---------------------------------------------------------------------
