@@ -4,6 +4,7 @@
 #include "app/connections.h"
 #include "app/log_header.h"
 #include "app/program_end.h"
+#include "app/startup_stages.h"
 #include "device/fw_info.h"
 #include "files/support_misc.h"
 #include "files/termination_signals.h"
@@ -88,6 +89,7 @@ Presenter* WindowApp::presenter() const
 
 void WindowApp::GUI_init()
 {
+    startup_stage("application");
     // The language first: the command line's own texts (--help) speak it too.
     engine_.speak_users_language();
     QGuiApplication::setApplicationDisplayName(Words::window_title());
@@ -99,7 +101,9 @@ void WindowApp::GUI_init()
         qWarning().noquote()
             << QStringLiteral("No translation for the language \"%1\"; speaking English").arg(engine_.language());
     qInfo().noquote() << "Language:" << (engine_.language_installed() ? engine_.language() : QStringLiteral("en"));
+    startup_stage("language");
     support::setup_fonts();
+    startup_stage("fonts");
     // The log window lives until the process ends: the message handler writes through it
     // to the last line.
     log_window_ = new LogWindow(nullptr);
@@ -116,6 +120,7 @@ void WindowApp::GUI_init()
             << (support_misc::compiled_w_DEBUG ? "defined" : "not defined");
 
     StartProblem problem = engine_.claim();
+    startup_stage("log window and lock");
     if (problem.failure == StartFailure::already_running)
         std::fprintf(stderr, "%s\n", qPrintable(Words::stderr_already_running(problem.other_instance)));
 
@@ -144,11 +149,14 @@ void WindowApp::GUI_init()
         log_window_->dialog->set_empty_log_text(
             Words::log_hint((QStringList{program_name()} + QCoreApplication::arguments().mid(1)).join(QLatin1Char(' '))));
 
+    startup_stage("firmware and layout read");
     main_window_ = MainWindow_factory(&settings_, nullptr, engine_.simulated());
+    stamp_first_paint(main_window_);
     // The title is the application's display name, so the platform adds nothing to it.
     main_window_->setWindowTitle(Words::window_title());
     main_window_->setWindowIcon(QIcon(QStringLiteral(":resources/com.vantrel.UpgradeTool.png")));
     presenter_ = make_presenter(main_window_, settings_, engine_.return_wait_limit_ms());
+    startup_stage("window made");
 
     if (!problem) {
         worker_ = std::make_unique<SM_A>(engine_.link(), engine_.image(), nullptr);
@@ -163,6 +171,7 @@ void WindowApp::GUI_init()
         flow_ = std::make_unique<SM_B>(worker, engine_.identity());
         flow_->enable_debug_output();
     }
+    startup_stage("engine made");
 
     program_end_ = add_connections({&app_, main_window_, log_window_, presenter_, worker_.get(), flow_.get()});
     QPointer<ProgramEnd> end = program_end_;

@@ -1,7 +1,9 @@
 // bare-window: the least a Qt Widgets program does to put a window of the tool's size on
-// screen, with the tool's OpenGL setting; start-up times of the tool are set against it. On standard error it reports
-// "ready" when its event loop runs (where the tool logs "Starting sm_A") and "shown" when
-// the window is first painted, and then exits.
+// screen, with the tool's OpenGL setting; start-up times and memory of the tool are set
+// against it. On standard error it reports "ready" when its event loop runs (where the tool
+// logs "Starting sm_A"), "shown" when the window is first painted, and "painted" in the
+// turn of the event loop after that first paint (where the tool logs its start-up stage
+// "first paint"), and then exits.
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -23,7 +25,14 @@ protected:
             reported_ = true;
             std::fputs("shown\n", stderr);
             std::fflush(stderr);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    std::fputs("painted\n", stderr);
+                    std::fflush(stderr);
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return handled;
     }

@@ -23,6 +23,11 @@ readonly STORM="add:5:10000" STORM_S=10 AFTER_STORM_S=5 FIXED_S=10 BUSY_S=30 WAI
 if [[ -z ${DISPLAY:-} ]]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
+# A session bus, as on a desktop: otherwise the tool starts dbus-launch, whose bus daemon
+# the emulator's harness would wait for when the tool ends.
+if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" "$@"
+fi
 
 RUN=$(mktemp -d)
 export TMPDIR=$RUN/tmp

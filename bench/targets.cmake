@@ -7,6 +7,7 @@ add_executable(bench-probe
     ${VANTREL_BENCH_SOURCE_DIR}/probe/monotonic_clock.h
     ${VANTREL_BENCH_SOURCE_DIR}/probe/stamped_log.h ${VANTREL_BENCH_SOURCE_DIR}/probe/stamped_log.cpp
     ${VANTREL_BENCH_SOURCE_DIR}/probe/line_splitter.h ${VANTREL_BENCH_SOURCE_DIR}/probe/line_splitter.cpp
+    ${VANTREL_BENCH_SOURCE_DIR}/probe/file_follower.h ${VANTREL_BENCH_SOURCE_DIR}/probe/file_follower.cpp
     ${VANTREL_BENCH_SOURCE_DIR}/probe/probe_main.cpp
 )
 find_package(PkgConfig)

@@ -2,6 +2,7 @@
 #include "files/files.h"
 
 #include "files/working_directory.h"
+#include "files/resource_pages.h"
 
 #include <QDebug>
 #include <QDir>
@@ -56,6 +57,8 @@ bool extract_resources(WorkingDirectory const& directory, std::vector<ID> ids, b
         const QString source = QStringLiteral(":resources/") + name;
         if (QFile::copy(source, directory.path_of(name))) {
             qDebug() << "Extracted " << name;
+            // Unpacked: the program reads the copy from now on.
+            give_back_resource_pages(source);
         } else {
             qInfo() << "Failed to extract " << name;
             success = false;

@@ -6,6 +6,7 @@
 #include "dfu/writing_child.h"
 #include "files/files.h"
 #include "files/language.h"
+#include "files/startup_stage.h"
 #include "files/support_misc.h"
 #include "files/termination_signals.h"
 #include "hotplug/usb_hotplug_monitor.h"
@@ -96,12 +97,15 @@ StartProblem Engine::prepare()
         return problem;
     }
     support_misc::mark_file_executable(DFU::dfu_util::full_path(dir));
+    startup_stage("unpacked");
 
     // Every device operation of this run goes through this link: the simulator script, or
     // the dfu-util extracted into the working directory.
     link_ = options_.use_simulator ? simulator::make_link(simulator::normal, dir)
                                    : std::make_unique<DFU::DfuUtilLink>(dir, dir);
-    if (link_->execution_test())
+    const bool runs = link_->execution_test();
+    startup_stage("test run");
+    if (runs)
         return problem;
     if (options_.use_simulator) {
         problem.failure = StartFailure::simulator_does_not_run;

@@ -66,8 +66,8 @@ public:
     void enable_debug_output();
 
     // Hotplug: once told that USB add/remove/change events will be delivered, the worker
-    // waits for a plug with a safety-net poll, which an event ends once the fixed pause is
-    // over; retries keep the fixed pauses. Without events, or once they are found missing,
+    // waits for a plug with a safety-net poll, which an event ends at once (only a storm of
+    // events is paced, see ScanPacing); retries keep the fixed pauses. Without events, or once they are found missing,
     // it keeps its fixed pauses throughout. Callable from any thread.
     void use_hotplug_events();
     void hotplug_event();

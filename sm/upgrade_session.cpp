@@ -99,7 +99,7 @@ UpgradeDevice UpgradeSession::read(QString const& serial)
     UpgradeDevice device;
     device.serial = serial;
     const DFU::CommandResult result =
-        link_.read_identity(DFU::DeviceItem{serial}, &device.info, image_.identity.service_build);
+        link_.read_identity(DFU::DeviceItem{serial, {}}, &device.info, image_.identity.service_build);
     if (device.info.valid && Device::is_known(device.info.type))
         device.product = device.info.OTP_info.product_name();
     if (!result.ok()) {

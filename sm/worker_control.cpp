@@ -7,6 +7,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The pacing's clock: monotonic, so that a change of the wall clock changes no pause.
+qint64 monotonic_ms()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+} // namespace
+
 void WorkerControl::set_command(int command, quint64 connection)
 {
     QMutexLocker lock(&mutex_);
@@ -81,12 +91,13 @@ bool WorkerControl::pause(int cadence_ms, ScanPacing::Wait wait, bool wake_for_c
     paused.start();
     QMutexLocker lock(&mutex_);
     while (!stopping_ && !(wake_for_command && command_ != no_command)) {
-        // Asked again after every wake-up: an event shortens a wait for a plug (never below
-        // the fixed pause), and events that end bring the fixed pause back.
-        qint64 pause_ms = pacing_.pause_ms(cadence_ms, wait, safety_net_pause_ms_);
+        // Asked again after every wake-up: an event ends a wait for a plug as soon as the
+        // storm pacing allows (at once, unless events come in a storm), and events that
+        // end bring the fixed pause back.
+        const qint64 elapsed_ms = paused.elapsed();
+        qint64 left_ms = pacing_.pause_left_ms(elapsed_ms, monotonic_ms(), cadence_ms, wait, safety_net_pause_ms_);
         if (at_most_ms >= 0)
-            pause_ms = std::min(pause_ms, at_most_ms);
-        const qint64 left_ms = pause_ms - paused.elapsed();
+            left_ms = std::min(left_ms, at_most_ms - elapsed_ms);
         if (left_ms <= 0)
             break;
         wake_up_.wait(&mutex_, QDeadlineTimer(left_ms));
@@ -97,7 +108,7 @@ bool WorkerControl::pause(int cadence_ms, ScanPacing::Wait wait, bool wake_for_c
 void WorkerControl::scan_started()
 {
     QMutexLocker lock(&mutex_);
-    pacing_.scan_started();
+    pacing_.scan_started(monotonic_ms());
 }
 
 bool WorkerControl::scan_finished(QStringList const& serials, bool listing_failed, qint64 now_ms)

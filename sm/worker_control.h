@@ -22,7 +22,7 @@
 //   running or its outcome, never a moment between the two;
 // - a command belongs to the connection it was given for, and never outlives it;
 // - every change the worker may be waiting for wakes it at once; in a storm of hotplug
-//   events, once per scan, not once per event.
+//   events, once per scan, not once per event, and the scans paced (see ScanPacing).
 //
 // Commands are the worker's own numbers; 0 is none. The lock is held only for single
 // reads and writes and while pausing, never across a device operation or a signal.
@@ -57,9 +57,9 @@ public:
 
     // Waits for the pause that the pacing gives `cadence_ms` and what the pause waits for
     // (longer while hotplug events are relied on and it waits for a plug, which an event
-    // then ends once `cadence_ms` is over), but never longer than `at_most_ms` when that is
-    // not negative; ends at once when a stop is requested or, with `wake_for_command`, a
-    // command is pending. False when stopping.
+    // then ends at once, or in a storm of events as soon as the storm pacing allows), but
+    // never longer than `at_most_ms` when that is not negative; ends at once when a stop
+    // is requested or, with `wake_for_command`, a command is pending. False when stopping.
     bool pause(int cadence_ms, ScanPacing::Wait wait, bool wake_for_command, qint64 at_most_ms = -1);
     void scan_started();
     // True when this scan shows that hotplug events are being missed; a listing that

@@ -2,20 +2,25 @@
 # command line runs as its own process with the bus in its environment):
 #   cli_first_listing: from the process start to the end of its first listing
 #     ("vantrel-upgrade-cli list" with the device unplugged: the line that says so comes
-#     right after the listing), against one dfu-util listing run alone;
+#     right after the listing), against its floor, the test run (-V) and one listing run
+#     alone (cli_test_run, cli_one_listing), goal <= 1.10;
 #   cli_upgrade_emulated: "vantrel-upgrade-cli upgrade" from its start to its exit, against
 #     its floor, the same dfu-util runs alone one after the other (-V; listing, OTP and
 #     info reads; the download; listings until the device is back; OTP and info reads; the
-#     read-back);
+#     read-back), goal <= 1.05;
 #   cli_watch_*: one "watch" run over WATCH_DEVICES devices plugged one after another:
-#     per device from its plug to its JSON line, against the floor of one device's runs,
-#     and the process's descriptors, threads and memory after the first and the last device.
+#     per device from its plug to its JSON line, each against a floor run of one device's
+#     runs made right after it on a bus of its own (goal <= 1.05), and the process's
+#     descriptors, threads and memory after the first and the last device (goal: flat,
+#     at most 1 MiB more after the last).
 # Expects CLI, DFU_UTIL, EMULATOR, FIRMWARE, SIMULATOR_DATA, REATTACH_MS, RUNS and WATCH_DEVICES.
 # shellcheck shell=bash
 
 readonly CLI_NO_DEVICE="No DFU device is connected."
 # Figures are the least of a few samples: a dfu-util run in flight adds its pipes for a moment.
 readonly RESOURCE_SAMPLES=5
+# How much more resident memory after the last device of a watch still counts as flat.
+readonly WATCH_RSS_FLAT_KIB=1024
 
 # The emulated bus (serve_bus, end_bus, emulated_dfu_util) is flow.sh's.
 
@@ -39,15 +44,15 @@ cli_first_listing_once() { # LOG STATE_DIR: sets RESULT
     RESULT=$((told - start))
 }
 
-one_listing_once() { # sets RESULT
+alone_on_bus_once() { # ARGS...: one dfu-util run on the served bus; sets RESULT
     local start
     start=$(now_ns)
-    emulated_dfu_util list -d 0483 -l >/dev/null 2>&1 || true
+    emulated_dfu_util alone "$@" >/dev/null 2>&1 || true
     RESULT=$(($(now_ns) - start))
 }
 
 measure_cli_first_listing() {
-    local dir i tool_ns=() floor_ns=() tool_ms=() floor_ms=() ratios=()
+    local dir i tool_ns=() floor_ns=() tool_ms=() floor_ms=() test_ms=() one_ms=() ratios=() test_ns
     dir=$(run_dir)
     emulated_device "$dir/device" >/dev/null || die "the emulator cannot set up its device"
     "$EMULATOR" unplug "$dir/device" || die "the emulator cannot unplug its device"
@@ -57,15 +62,21 @@ measure_cli_first_listing() {
         cli_first_listing_once "$dir/cli-$i.log"
         tool_ns+=("$RESULT")
         tool_ms+=("$(ms "$RESULT")")
-        one_listing_once
-        floor_ns+=("$RESULT")
-        floor_ms+=("$(ms "$RESULT")")
+        alone_on_bus_once -V
+        test_ns=$RESULT
+        test_ms+=("$(ms "$RESULT")")
+        alone_on_bus_once -d 0483 -l
+        one_ms+=("$(ms "$RESULT")")
+        floor_ns+=("$((test_ns + RESULT))")
+        floor_ms+=("$(ms "${floor_ns[-1]}")")
     done
     end_bus
     figure cli_first_listing ms %.1f "${tool_ms[@]}"
-    figure cli_one_listing "ms: one dfu-util listing run alone" %.1f "${floor_ms[@]}"
+    figure cli_test_run "ms: dfu-util -V run alone" %.1f "${test_ms[@]}"
+    figure cli_one_listing "ms: one dfu-util listing run alone" %.1f "${one_ms[@]}"
+    figure cli_first_listing_floor "ms: the test run and one listing alone" %.1f "${floor_ms[@]}"
     mapfile -t ratios < <(pair_ratios tool_ns floor_ns)
-    figure cli_first_listing_ratio "x (command line / listing, per pair)" %.2f "${ratios[@]}"
+    ratio_figure cli_first_listing_ratio "x (command line / floor, per pair)" 1.10 "${ratios[@]}"
 }
 
 # cli_floor_runs DIR [with-version]: the dfu-util runs of one device's upgrade by the
@@ -122,7 +133,7 @@ measure_cli_upgrade() {
     figure cli_upgrade_emulated_tool ms %.1f "${tool_ms[@]}"
     figure cli_upgrade_emulated_floor "ms: the same dfu-util runs alone" %.1f "${floor_ms[@]}"
     mapfile -t ratios < <(pair_ratios tool_ns floor_ns)
-    figure cli_upgrade_emulated_ratio "x (command line / floor, per pair)" %.2f "${ratios[@]}"
+    ratio_figure cli_upgrade_emulated_ratio "x (command line / floor, per pair)" 1.05 "${ratios[@]}"
 }
 
 # least_resources PID: "fds threads rss_kib", the least of a few samples.
@@ -156,15 +167,27 @@ plug_series_device() { # STATE_DIR N
     PLUGGED_NS=$(now_ns)
 }
 
+# watch_floor_once DIR: one device's dfu-util runs alone, on a bus of its own; sets FLOOR_NS.
+watch_floor_once() {
+    emulated_device "$1/device" >/dev/null || die "the emulator cannot set up its device"
+    serve_bus "$1/device"
+    cli_floor_runs "$1"
+    end_bus
+}
+
 measure_cli_watch() {
-    local dir state n pid line stamp first last started fds threads rss per_device=() floors=()
+    local dir state n pid line stamp first last started fds threads rss rss_first
+    local per_device=() per_device_ns=() floors=() floors_ns=() ratios=() watch_bus
     dir=$(run_dir)
     state=$dir/device
     mkdir -p "$dir/tmp"
     emulated_device "$state" >/dev/null || die "the emulator cannot set up its device"
     "$EMULATOR" setup "$state" --serial "$(series_serial 1)" >/dev/null
     serve_bus "$state"
-    start_probed "$dir/watch.log" -- env "${BUS_ENV[@]}" TMPDIR="$dir/tmp" "$CLI" watch --json
+    # The floors below serve buses of their own while the watch's stays up.
+    watch_bus=("${BUS_ENV[@]}")
+    local watch_hold_fd=$BUS_HOLD_FD watch_bus_pid=$BUS_PID
+    start_probed "$dir/watch.log" -- env "${watch_bus[@]}" TMPDIR="$dir/tmp" "$CLI" watch --json
     pid=$(probed_child "$PROBED_LOG")
     started=$(awk '$2 == "start" { print $1; exit }' "$PROBED_LOG")
     for ((n = 1; n <= WATCH_DEVICES; n++)); do
@@ -178,28 +201,34 @@ measure_cli_watch() {
             printf '%-30s %12s %12s %12s  %s\n' cli_watch_first_device "$(ms $((stamp - started)))" - - \
                 "ms: from the start, the device plugged in already"
         else
-            per_device+=("$(ms $((stamp - PLUGGED_NS)))")
+            per_device_ns+=("$((stamp - PLUGGED_NS))")
+            per_device+=("$(ms "${per_device_ns[-1]}")")
+            # Its pair: the same runs alone, while the watch waits for the next device.
+            watch_floor_once "$(run_dir)"
+            floors_ns+=("$FLOOR_NS")
+            floors+=("$(ms "$FLOOR_NS")")
         fi
         ((n < WATCH_DEVICES)) || break
         plug_series_device "$state" $((n + 1))
     done
     last=$(least_resources "$pid")
     stop_probed
+    BUS_HOLD_FD=$watch_hold_fd BUS_PID=$watch_bus_pid
     end_bus
-    for ((n = 1; n <= RUNS; n++)); do
-        progress "cli watch: floor run $n of $RUNS"
-        emulated_device "$dir/floor-$n" >/dev/null
-        serve_bus "$dir/floor-$n"
-        cli_floor_runs "$(run_dir)"
-        end_bus
-        floors+=("$(ms "$FLOOR_NS")")
-    done
     figure cli_watch_per_device "ms: plug to its JSON line, devices 2 to $WATCH_DEVICES" %.1f "${per_device[@]}"
-    figure cli_watch_floor "ms: one device's dfu-util runs alone" %.1f "${floors[@]}"
+    figure cli_watch_floor "ms: one device's dfu-util runs alone, one after each" %.1f "${floors[@]}"
+    mapfile -t ratios < <(pair_ratios per_device_ns floors_ns)
+    ratio_figure cli_watch_ratio "x (plug to JSON line / floor, per device)" 1.05 "${ratios[@]}"
     read -r fds threads rss <<<"$first"
+    rss_first=$rss
     printf '%-30s %s\n' cli_watch_after_first "fds $fds, threads $threads, RSS $rss KiB"
     read -r fds threads rss <<<"$last"
     printf '%-30s %s\n' cli_watch_after_last "fds $fds, threads $threads, RSS $rss KiB (after device $WATCH_DEVICES)"
+    if ((rss - rss_first <= WATCH_RSS_FLAT_KIB)); then
+        printf '%-30s %s\n' cli_watch_rss_goal "flat (at most $WATCH_RSS_FLAT_KIB KiB more after the last device): met ($((rss - rss_first)) KiB)"
+    else
+        printf '%-30s %s\n' cli_watch_rss_goal "flat (at most $WATCH_RSS_FLAT_KIB KiB more after the last device): not met ($((rss - rss_first)) KiB)"
+    fi
 }
 
 measure_cli() {

@@ -132,6 +132,37 @@ figure() {
         }'
 }
 
+# median VALUE...: the median of the values.
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# ratio_figure NAME UNIT GOAL RATIO...: a "_ratio" figure line and, right after it, its
+# goal and the verdict on the median of the per-pair ratios: "NAME_goal  <= 1.05: met
+# (median 1.02)". GOAL is the highest median that meets it, or "-" and a reason after a
+# colon for a ratio that has no goal of its own ("-:first paint is judged instead").
+ratio_figure() {
+    local name=$1 unit=$2 goal=$3 m verdict
+    shift 3
+    figure "$name" "$unit" %.2f "$@"
+    if [[ $goal == - ]]; then
+        printf '%-30s %s\n' "${name}_goal" "none of its own"
+        return 0
+    fi
+    if [[ $goal == -:* ]]; then
+        printf '%-30s %s\n' "${name}_goal" "none of its own: ${goal#-:}"
+        return 0
+    fi
+    if (($# == 0)); then
+        printf '%-30s %s\n' "${name}_goal" "<= $goal: not judged (no values)"
+        return 0
+    fi
+    m=$(median "$@")
+    verdict="not met"
+    awk -v m="$m" -v g="$goal" 'BEGIN { exit !(m <= g) }' && verdict=met
+    printf '%-30s %s\n' "${name}_goal" "<= $goal: $verdict (median $(printf '%.2f' "$m"))"
+}
+
 # pair_ratios A_ARRAY B_ARRAY: prints A[i]/B[i] for each pair of runs.
 pair_ratios() {
     local -n first=$1 second=$2

@@ -140,22 +140,35 @@ emulator_unavailable() {
 }
 
 BUS_ENV=()
+BUS_HOLD_FD=""
+BUS_PID=""
 # serve_bus STATE_DIR: serves the emulated bus in the background, so that programs started
-# with BUS_ENV in their environment see the device; end_bus stops it.
+# with BUS_ENV in their environment see the device; end_bus stops it. The server runs
+# until its standard input, a FIFO held open in BUS_HOLD_FD, closes; several buses can be
+# served at once by keeping BUS_ENV, BUS_HOLD_FD and BUS_PID of each.
 serve_bus() {
-    local line
-    coproc SERVED_BUS { "$EMULATOR" serve "$1" 2>"$1.serve.stderr"; }
+    local line start=$SECONDS
+    rm -f "$1.hold"
+    mkfifo "$1.hold"
+    "$EMULATOR" serve "$1" <"$1.hold" >"$1.serve.out" 2>"$1.serve.stderr" &
+    BUS_PID=$!
+    exec {BUS_HOLD_FD}>"$1.hold"
+    until grep -qx ready "$1.serve.out" 2>/dev/null; do
+        kill -0 "$BUS_PID" 2>/dev/null || die "the emulator did not serve its bus: $(cat "$1.serve.stderr")"
+        ((SECONDS - start <= WAIT_LIMIT_S)) || die "the emulator did not serve its bus in time"
+        sleep "$WAIT_POLL_S"
+    done
     BUS_ENV=()
-    while IFS= read -r -u "${SERVED_BUS[0]}" line; do
+    while IFS= read -r line; do
         [[ $line == ready ]] && break
         BUS_ENV+=("$line")
-    done
+    done <"$1.serve.out"
     ((${#BUS_ENV[@]} == 2)) || die "the emulator did not serve its bus: $(cat "$1.serve.stderr")"
 }
 
 end_bus() {
-    eval "exec ${SERVED_BUS[1]}>&-"
-    wait "$SERVED_BUS_PID" || true
+    exec {BUS_HOLD_FD}>&-
+    wait "$BUS_PID" || true
 }
 
 emulated_dfu_util() { # NAME DFU-UTIL-ARGS...: one run of dfu-util on the served bus
@@ -214,7 +227,7 @@ flow_pairs() {
     figure "${name}_tool" ms %.1f "${tool_ms[@]}"
     figure "${name}_floor" ms %.1f "${floor_ms[@]}"
     mapfile -t ratios < <(pair_ratios tool_ns floor_ns)
-    figure "${name}_ratio" "x (tool / floor, per pair)" %.2f "${ratios[@]}"
+    ratio_figure "${name}_ratio" "x (tool / floor, per pair)" 1.05 "${ratios[@]}"
     figure "${name}_command_wait" "ms of the tool's time: click to download taken up" %.1f "${waits[@]}"
     figure "${name}_click_to_download" "ms: click to the download's dfu-util run (listing included)" %.1f \
         "${clicks[@]}"

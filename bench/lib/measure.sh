@@ -2,7 +2,8 @@
 # Runs the chosen measurements and prints one figure per line; bench/run.sh starts it on
 # a virtual display of its own with its settings in the environment:
 #   BUILD_DIR, RUNS, IDLE_SECONDS, IDLE_SIMULATOR, REATTACH_MS, WATCH_DEVICES, FIGURES
-#   (space separated: startup detection flow idle compare shutdown hotplug cli parallel).
+#   (space separated: startup detection flow idle compare shutdown hotplug cli parallel), TIMELINE
+#   (1: the timelines of those figures instead of the figures).
 set -euo pipefail
 
 LIB_DIR=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +34,7 @@ source "$LIB_DIR/shutdown.sh"
 source "$LIB_DIR/hotplug.sh"
 source "$LIB_DIR/cli.sh"
 source "$LIB_DIR/parallel.sh"
+source "$LIB_DIR/timeline.sh"
 
 BENCH_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-bench.XXXXXX")
 readonly BENCH_TMP
@@ -56,6 +58,16 @@ for program in "$TOOL" "$CLI" "$SIMULATOR" "$PROBE" "$BARE_WINDOW" "$COMPARE_BEN
     [[ -x $program ]] || die "$program is missing: build first (bench/run.sh does)"
 done
 
+if [[ ${TIMELINE:-0} == 1 ]]; then
+    why=$(timeline_unavailable)
+    [[ -n $why ]] || why=$(emulator_unavailable)
+    [[ -z $why ]] || die "no timeline: $why"
+    printf '# %s, timelines, %s cores, load %s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$(nproc)" \
+        "$(cut -d' ' -f1-3 /proc/loadavg)"
+    measure_timelines
+    exit 0
+fi
+
 printf '# %s, %s runs per figure, %s cores, load %s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$RUNS" "$(nproc)" \
     "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-30s %12s %12s %12s  %s\n' "# figure" median min max unit
@@ -73,3 +85,4 @@ for name in $FIGURES; do
     *) die "unknown figure $name" ;;
     esac
 done
+printf '# done %s, load %s\n' "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$(cut -d' ' -f1-3 /proc/loadavg)"

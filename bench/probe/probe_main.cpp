@@ -3,12 +3,22 @@
 // script polling the log at leisure still gets exact times.
 //
 //   bench-probe now
-//   bench-probe run [--x-map] LOG -- PROGRAM [ARGS...]
+//   bench-probe clocks
+//   bench-probe run [--x-map] [--rss] LOG -- PROGRAM [ARGS...]
+//   bench-probe follow LOG FILE...
 //
 // LOG records: "<ns> start <pid>" (the time is taken just before the fork), "<ns> out
 // <line>", "<ns> err <line>", "<ns> map <window> <w>x<h>", "<ns> exit <status>" and
 // "<ns> rusage <user_us> <sys_us> <maxrss_kib>" (the program and everything it waited for).
+// With --rss, "<ns> rss <VmRSS_kib> <VmHWM_kib>" whenever the program's resident memory,
+// read as its output or a map arrives, has changed: what each start-up stage added.
 // SIGTERM, SIGINT and SIGHUP are handed on to the program; the exit status is the program's.
+// "follow" stamps every line appended to the FILEs from then on ("<ns> line <file name>
+// <line>"), until SIGTERM, SIGINT or SIGHUP: the emulated device's own log, on the same
+// clock as the program's lines. "clocks" prints the monotonic and the real-time clock read
+// one right after the other, in nanoseconds: what turns another tool's wall-clock stamps
+// (strace's) into the probe's.
+#include "file_follower.h"
 #include "line_splitter.h"
 #include "monotonic_clock.h"
 #include "stamped_log.h"
@@ -17,6 +27,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +50,7 @@ constexpr int exit_usage = 2;
 constexpr int exit_cannot_run = 125;
 
 volatile sig_atomic_t child_pid = 0;
+volatile sig_atomic_t follow_ended = 0;
 
 void forward_signal(int sig)
 {
@@ -46,12 +58,42 @@ void forward_signal(int sig)
         ::kill(pid_t(child_pid), sig);
 }
 
+void end_following(int)
+{
+    follow_ended = 1;
+}
+
 int usage()
 {
     std::fputs("usage: bench-probe now\n"
-               "       bench-probe run [--x-map] LOG -- PROGRAM [ARGS...]\n",
+               "       bench-probe clocks\n"
+               "       bench-probe run [--x-map] [--rss] LOG -- PROGRAM [ARGS...]\n"
+               "       bench-probe follow LOG FILE...\n",
                stderr);
     return exit_usage;
+}
+
+// "<VmRSS> <VmHWM>" of the process in KiB; empty once it is gone.
+std::string resident_kib(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0)
+        return std::string();
+    buffer[n] = '\0';
+    // A process that has ended but was not yet waited for has no memory any more.
+    if (!std::strstr(buffer, "VmRSS:"))
+        return std::string();
+    auto field = [&](char const* name) {
+        char const* at = std::strstr(buffer, name);
+        return at ? std::to_string(std::strtoll(at + std::strlen(name), nullptr, 10)) : std::string("0");
+    };
+    return field("VmRSS:") + ' ' + field("VmHWM:");
 }
 
 int status_of(int wait_status)
@@ -87,7 +129,7 @@ bool drain(Stream& s, std::vector<char>& buffer)
     return false;
 }
 
-int run(bool x_map, std::string const& log_path, std::vector<char*> argv)
+int run(bool x_map, bool rss, std::string const& log_path, std::vector<char*> argv)
 {
     StampedLog log(log_path);
     if (!log.ok()) {
@@ -151,6 +193,7 @@ int run(bool x_map, std::string const& log_path, std::vector<char*> argv)
     std::vector<char> buffer(read_chunk_bytes);
     int wait_status = 0;
     bool ended = false;
+    std::string last_resident;
     while (!ended) {
         pollfd fds[3];
         nfds_t count = 0;
@@ -172,6 +215,12 @@ int run(bool x_map, std::string const& log_path, std::vector<char*> argv)
                 for (std::string const& map : watch->take_maps())
                     log.record(now, "map", map);
 #endif
+            if (rss) {
+                const std::string resident = resident_kib(pid);
+                if (!resident.empty() && resident != last_resident)
+                    log.record(now, "rss", resident);
+                last_resident = resident.empty() ? last_resident : resident;
+            }
         }
         if (streams[0].fd < 0 && streams[1].fd < 0) {
             while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
@@ -209,6 +258,38 @@ int run(bool x_map, std::string const& log_path, std::vector<char*> argv)
     return status;
 }
 
+int follow(std::string const& log_path, std::vector<std::string> paths)
+{
+    StampedLog log(log_path);
+    if (!log.ok()) {
+        std::fprintf(stderr, "bench-probe: cannot write %s\n", log_path.c_str());
+        return exit_cannot_run;
+    }
+    FileFollower follower(std::move(paths));
+    if (follower.fd() < 0) {
+        std::fprintf(stderr, "bench-probe: %s\n", follower.error().c_str());
+        return exit_cannot_run;
+    }
+    struct sigaction action {};
+    action.sa_handler = end_following;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+    log.record(monotonic_ns(), "following", std::string());
+    while (!follow_ended) {
+        pollfd fd{follower.fd(), POLLIN, 0};
+        if (::poll(&fd, 1, -1) <= 0)
+            continue;
+        const std::int64_t now = monotonic_ns();
+        for (std::string const& line : follower.take_lines())
+            log.record(now, "line", line);
+    }
+    // What came just before the end.
+    for (std::string const& line : follower.take_lines())
+        log.record(monotonic_ns(), "line", line);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -217,16 +298,31 @@ int main(int argc, char** argv)
         std::printf("%lld\n", static_cast<long long>(monotonic_ns()));
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "clocks") == 0) {
+        timespec real{};
+        const std::int64_t monotonic = monotonic_ns();
+        clock_gettime(CLOCK_REALTIME, &real);
+        std::printf("%lld %lld\n", static_cast<long long>(monotonic),
+                    static_cast<long long>(std::int64_t(real.tv_sec) * 1000000000 + real.tv_nsec));
+        return 0;
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "follow") == 0)
+        return follow(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc < 2 || std::strcmp(argv[1], "run") != 0)
         return usage();
     int i = 2;
     bool x_map = false;
-    if (i < argc && std::strcmp(argv[i], "--x-map") == 0) {
-        x_map = true;
-        ++i;
+    bool rss = false;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-' && argv[i][2] != '\0'; ++i) {
+        if (std::strcmp(argv[i], "--x-map") == 0)
+            x_map = true;
+        else if (std::strcmp(argv[i], "--rss") == 0)
+            rss = true;
+        else
+            return usage();
     }
     if (i + 2 >= argc || std::strcmp(argv[i + 1], "--") != 0)
         return usage();
     const std::string log_path = argv[i];
-    return run(x_map, log_path, std::vector<char*>(argv + i + 2, argv + argc));
+    return run(x_map, rss, log_path, std::vector<char*>(argv + i + 2, argv + argc));
 }

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-StampedLog::StampedLog(std::string const& path)
+StampedLog::StampedLog(std::string const& path, Mode mode)
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_APPEND, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND | (mode == Mode::truncate ? O_TRUNC : 0), 0644);
 }
 
 StampedLog::~StampedLog()

@@ -7,8 +7,9 @@
 
 class StampedLog {
 public:
-    // Opens (truncates) the file; `ok()` tells whether that worked.
-    explicit StampedLog(std::string const& path);
+    enum class Mode { truncate, append };
+    // Opens the file, emptied or to append to; `ok()` tells whether that worked.
+    explicit StampedLog(std::string const& path, Mode mode = Mode::truncate);
     ~StampedLog();
     StampedLog(StampedLog const&) = delete;
     StampedLog& operator=(StampedLog const&) = delete;

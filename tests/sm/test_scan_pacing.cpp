@@ -1,4 +1,4 @@
-// The worker's pacing: pauses with and without hotplug events, storms of events, retries, and events found missing.
+// The worker's pacing: pauses with and without hotplug events, when the scans happen for events and storms of them, retries, and events found missing.
 #include "sm/scan_pacing.h"
 
 #include <QtTest>
@@ -10,22 +10,25 @@ constexpr int net_ms = ScanPacing::safety_net_pause_ms;
 
 using Wait = ScanPacing::Wait;
 
-// The worker's loop on a simulated clock, one millisecond a step: a pause that waits for
-// a plug, as long as the pacing says (asked again at every event, as the worker does when
-// an event wakes it), then a listing that takes `listing_ms`. Events come every
-// `every_ms` from `storm_from_ms` until `storm_until_ms`. Returns when each scan began.
-QList<int> scan_starts(bool events, int cadence, int listing_ms, int every_ms, int storm_from_ms, int storm_until_ms,
-                       int total_ms)
+// The worker's loop on a simulated clock, one millisecond a step: a first scan at 0 (the
+// worker's first pass does not pause), then after each scan a pause that waits for a plug,
+// as long as the pacing says (asked again at every event, as the worker does when an event
+// wakes it), then a listing that takes `listing_ms`. Returns when each scan began.
+QList<int> scan_starts(bool events, int cadence, int listing_ms, QList<int> const& event_times, int total_ms)
 {
     ScanPacing pacing;
     if (events)
         pacing.use_events();
     QList<int> starts;
+    int next_event = 0;
     int pause_start = 0;
     int scan_end = -1;
+    bool first = true;
     for (int t = 0; t <= total_ms; ++t) {
-        if (t >= storm_from_ms && t < storm_until_ms && (t - storm_from_ms) % every_ms == 0)
+        while (next_event < event_times.size() && event_times[next_event] == t) {
             pacing.note_event();
+            ++next_event;
+        }
         if (scan_end >= 0) {
             if (t < scan_end)
                 continue;
@@ -33,13 +36,23 @@ QList<int> scan_starts(bool events, int cadence, int listing_ms, int every_ms, i
             scan_end = -1;
             pause_start = t;
         }
-        if (t - pause_start >= pacing.pause_ms(cadence, Wait::plug)) {
-            pacing.scan_started();
+        if (first || pacing.pause_left_ms(t - pause_start, t, cadence, Wait::plug) <= 0) {
+            first = false;
+            pacing.scan_started(t);
             starts << t;
             scan_end = t + listing_ms;
         }
     }
     return starts;
+}
+
+// Events every `every_ms` from `from_ms` until before `until_ms`.
+QList<int> every(int every_ms, int from_ms, int until_ms)
+{
+    QList<int> times;
+    for (int t = from_ms; t < until_ms; t += every_ms)
+        times << t;
+    return times;
 }
 
 int count_from(QList<int> const& starts, int from_ms, int until_ms)
@@ -54,12 +67,13 @@ class TestScanPacing : public QObject {
 
 private slots:
     // A script of steps, one letter each, run against a fresh pacing:
-    //   u use events · x events end · e an event · s a scan starts ·
+    //   u use events · x events end · e an event · s a scan starts (s@<ms>: at that time) ·
     //   f<serials>@<ms> the scan finishes listing these serials ("-" for none) at that time ·
     //   f!@<ms> the scan's listing fails at that time.
     // Checked after the script: whether events are still relied on, whether a scan is
-    // due, the pause asked for while waiting for a plug and for a retry, and at which step
-    // (0-based) a finished scan gave events up.
+    // due, the pause asked for while waiting for a plug and for a retry (a pause that
+    // begins at the script's last time), and at which step (0-based) a finished scan gave
+    // events up.
     void script_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -73,12 +87,21 @@ private slots:
         QTest::newRow("fixed pauses without events") << QStringList{"s", "f-@0", "e"} << false << false << c << c << -1;
         QTest::newRow("events make the safety net the wait for a plug") << QStringList{"u"} << true << false << net_ms
                                                                          << c << -1;
-        // An event ends the wait for a plug, but not before the fixed pause is over.
-        QTest::newRow("an event makes a scan due after the fixed pause")
-            << QStringList{"u", "s", "f-@0", "e"} << true << true << c << c << -1;
+        // An event ends the wait for a plug at once, also right after a scan.
+        QTest::newRow("an event makes a scan due at once")
+            << QStringList{"u", "s", "f-@0", "e"} << true << true << 0 << c << -1;
         QTest::newRow("the scan takes the due event") << QStringList{"u", "e", "s"} << true << false << net_ms << c << -1;
-        QTest::newRow("an event during a scan makes another one due")
-            << QStringList{"u", "s", "e", "fA@10"} << true << true << c << c << -1;
+        QTest::newRow("an event during a scan makes another one due at once")
+            << QStringList{"u", "s", "e", "fA@10"} << true << true << 0 << c << -1;
+        // The bucket holds two scans and gains one in 500 ms: after two scans in a row it
+        // is empty, and the third waits until it holds one again.
+        QTest::newRow("a third scan in a row waits for the bucket")
+            << QStringList{"u", "s@0", "f-@40", "s@40", "f-@80", "e"} << true << true << 420 << c << -1;
+        QTest::newRow("the bucket fills again in a quiet time")
+            << QStringList{"u", "s@0", "f-@40", "s@40", "f-@1040", "e"} << true << true << 0 << c << -1;
+        // A poll that no event asked for empties the bucket, but never below empty.
+        QTest::newRow("scans without events leave the bucket empty, no less")
+            << QStringList{"u", "s@0", "s@0", "s@0", "s@0", "f-@250", "e"} << true << true << 250 << c << -1;
         QTest::newRow("a change event counts like a plug")
             << QStringList{"u", "s", "f-@0", "e", "s", "fA@100", "s", "fA@10100"} << true << false << net_ms << c << -1;
         QTest::newRow("the event came while the scan before was running")
@@ -123,20 +146,23 @@ private slots:
 
         ScanPacing pacing;
         int gave_up = -1;
+        qint64 now_ms = 0;
         for (int i = 0; i < steps.size(); ++i) {
             QString const& step = steps[i];
+            const int at = step.indexOf(QLatin1Char('@'));
+            if (at >= 0)
+                now_ms = step.mid(at + 1).toLongLong();
             switch (step.at(0).toLatin1()) {
             case 'u': pacing.use_events(); break;
             case 'x': pacing.stop_using_events(); break;
             case 'e': pacing.note_event(); break;
-            case 's': pacing.scan_started(); break;
+            case 's': pacing.scan_started(now_ms); break;
             case 'f': {
-                const QStringList parts = step.mid(1).split(QLatin1Char('@'));
-                const bool failed = parts[0] == QLatin1String("!");
-                const QStringList serials = parts[0] == QLatin1String("-") || failed
-                    ? QStringList()
-                    : parts[0].split(QLatin1Char(','));
-                if (pacing.scan_finished(serials, failed, parts[1].toLongLong()) && gave_up < 0)
+                const QString listed = step.mid(1, at - 1);
+                const bool failed = listed == QLatin1String("!");
+                const QStringList serials =
+                    listed == QLatin1String("-") || failed ? QStringList() : listed.split(QLatin1Char(','));
+                if (pacing.scan_finished(serials, failed, now_ms) && gave_up < 0)
                     gave_up = i;
                 break;
             }
@@ -145,15 +171,46 @@ private slots:
         }
         QCOMPARE(pacing.using_events(), using_events);
         QCOMPARE(pacing.scan_due(), scan_due);
-        QCOMPARE(pacing.pause_ms(cadence_ms, Wait::plug), plug_pause_ms);
-        QCOMPARE(pacing.pause_ms(cadence_ms, Wait::retry), retry_pause_ms);
+        QCOMPARE(pacing.pause_left_ms(0, now_ms, cadence_ms, Wait::plug), qint64(plug_pause_ms));
+        QCOMPARE(pacing.pause_left_ms(0, now_ms, cadence_ms, Wait::retry), qint64(retry_pause_ms));
         QCOMPARE(gave_up, gave_up_at);
     }
 
-    // Events every few milliseconds for ten seconds, as from a flapping hub: no more scans
-    // than the fixed pauses make in any ten seconds, plus the one after the last event;
-    // the first event after a quiet time is scanned for at once, and once the storm is
-    // over the safety net is back.
+    // When the scans happen for events at given times (a listing takes 40 ms, the fixed
+    // pause is 500 ms, the safety net 10 s): at once for a plug, also one right after a
+    // listing or during one; a storm is paced by the bucket.
+    void when_scans_happen_data()
+    {
+        QTest::addColumn<QList<int>>("events");
+        QTest::addColumn<QList<int>>("scans");
+
+        QTest::newRow("no events: the safety net") << QList<int>{} << QList<int>{0, 10040, 20080};
+        QTest::newRow("an isolated plug at once") << QList<int>{3000} << QList<int>{0, 3000, 13040};
+        QTest::newRow("a plug right after a listing at once")
+            << QList<int>{3000, 3100} << QList<int>{0, 3000, 3100, 13140};
+        QTest::newRow("a plug during a listing, right after it")
+            << QList<int>{3000, 3020} << QList<int>{0, 3000, 3040, 13080};
+        QTest::newRow("a third change in quick succession waits for the bucket")
+            << QList<int>{3000, 3100, 3200} << QList<int>{0, 3000, 3100, 3500, 13540};
+        QTest::newRow("a storm: a burst of two, then two a second")
+            << every(5, 3000, 5000) << QList<int>{0, 3000, 3040, 3500, 4000, 4500, 5000, 15040};
+        QTest::newRow("after a storm a plug at once again")
+            << every(5, 3000, 5000) + QList<int>{6200} << QList<int>{0, 3000, 3040, 3500, 4000, 4500, 5000, 6200, 16240};
+    }
+
+    void when_scans_happen()
+    {
+        QFETCH(QList<int>, events);
+        QFETCH(QList<int>, scans);
+        constexpr int listing_ms = 40;
+        const int total_ms = scans.last() + 1;
+        QCOMPARE(scan_starts(true, cadence_ms, listing_ms, events, total_ms), scans);
+    }
+
+    // Events every few milliseconds for ten seconds, as from a flapping hub: in any ten
+    // seconds no more scans than the burst and two a second, however long a listing
+    // takes and whatever the fixed pause; the first event after a quiet time is scanned
+    // for at once, and once the storm is over the safety net is back.
     void storm_data()
     {
         QTest::addColumn<int>("cadence");
@@ -162,7 +219,7 @@ private slots:
         QTest::newRow("no device: events every 5 ms, quick listings") << 500 << 5 << 5;
         QTest::newRow("no device: events every 5 ms, slow listings") << 500 << 300 << 5;
         QTest::newRow("known device: events every 5 ms") << 1000 << 40 << 5;
-        QTest::newRow("events just slower than the fixed pause") << 500 << 5 << 520;
+        QTest::newRow("events just slower than two a second") << 500 << 5 << 520;
     }
 
     void storm()
@@ -175,19 +232,23 @@ private slots:
         constexpr int total_ms = storm_from_ms + storm_ms + 3 * net_ms;
         const int storm_until_ms = storm_from_ms + storm_ms;
 
-        const QList<int> fixed = scan_starts(false, cadence, listing_ms, every_ms, storm_from_ms, storm_until_ms, total_ms);
-        const QList<int> evented = scan_starts(true, cadence, listing_ms, every_ms, storm_from_ms, storm_until_ms, total_ms);
+        const QList<int> evented =
+            scan_starts(true, cadence, listing_ms, every(every_ms, storm_from_ms, storm_until_ms), total_ms);
+        int most = 0;
+        for (int start : evented)
+            most = std::max(most, count_from(evented, start, start + storm_ms));
+        const int most_allowed = ScanPacing::burst_scans + storm_ms / ScanPacing::storm_scan_interval_ms;
+        const QList<int> fixed = scan_starts(false, cadence, listing_ms, {}, total_ms);
         int fixed_most = 0;
         for (int start : fixed)
             fixed_most = std::max(fixed_most, count_from(fixed, start, start + storm_ms));
-        const int evented_from_storm = count_from(evented, storm_from_ms, storm_until_ms + net_ms);
-        qInfo("scans in ten seconds: at most %d at the fixed pauses; %d with events during the storm and after it",
-              fixed_most, evented_from_storm);
+        qInfo("scans in any ten seconds: at most %d with events in a storm (%d allowed); %d at the fixed pauses",
+              most, most_allowed, fixed_most);
 
-        QVERIFY2(evented_from_storm <= fixed_most + 1, qPrintable(QString::number(evented_from_storm)));
+        QVERIFY2(most <= most_allowed, qPrintable(QString::number(most)));
         QVERIFY(evented.contains(storm_from_ms));
         // Before the storm and after its last scan, only the safety net.
-        QCOMPARE(count_from(evented, 0, storm_from_ms), storm_from_ms / (net_ms + listing_ms));
+        QCOMPARE(count_from(evented, 1, storm_from_ms), storm_from_ms / (net_ms + listing_ms));
         const int last_storm_scan = *std::find_if(evented.rbegin(), evented.rend(),
                                                   [&](int t) { return t < storm_until_ms + net_ms; });
         QVERIFY(last_storm_scan >= storm_until_ms - every_ms);

@@ -617,8 +617,8 @@ private slots:
 
     // The pause waited in lasts a minute, so what happens within the sequence timeout was
     // woken up: a command in the A4 pause, a hotplug event in the A1 or A4 wait for a
-    // plug (the safety net), which it ends once the short fixed pause is over. (The
-    // worker's first pass skips A1's pause: the event comes with the second.)
+    // plug (the safety net), which it ends at once. (The worker's first pass skips A1's
+    // pause: the event comes with the second.)
     void wakes_at_once_data()
     {
         QTest::addColumn<QString>("configuration");
