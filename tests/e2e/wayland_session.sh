@@ -4,7 +4,11 @@ set -euo pipefail
 TOOL=$1 SIM_DIR=$2 OUT_DIR=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_lib.sh"
+# This run has a session bus of its own (dbus-run-session), which AT-SPI needs: the
+# setup's guard against an autolaunched bus does not apply to it.
+session_bus=$DBUS_SESSION_BUS_ADDRESS
 e2e_setup
+export DBUS_SESSION_BUS_ADDRESS=$session_bus
 WESTON_PID="" PRESS_PID=""
 wayland_teardown() {
     [[ -n "$PRESS_PID" ]] && kill "$PRESS_PID" 2>/dev/null || true

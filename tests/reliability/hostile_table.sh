@@ -144,7 +144,7 @@ old_shared_lock() { echo "$TMPDIR/vantrel-upgrade-tool-$(id -u).lock"; }
 cli_list() {
     local status=0 said
     said=$("$CLI" -s list 2>&1 >/dev/null) || status=$?
-    said=$(tail -n 1 <<<"$said" | cut -c 1-60)
+    said=$(tail -n 1 <<<"$said" | cut -c 1-120)
     echo "exit $status${said:+: $said}"
 }
 
