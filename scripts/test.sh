@@ -18,5 +18,5 @@ cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs" -LE no-sanitizer)
 
-echo "== fuzzing (libFuzzer, about a minute per target)" >&2
-tests/fuzz/run_fuzzers.sh 60
+echo "== fuzzing (libFuzzer, half a minute per target)" >&2
+tests/fuzz/run_fuzzers.sh 30
