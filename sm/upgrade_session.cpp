@@ -222,11 +222,12 @@ UpgradeOutcome UpgradeSession::upgrade(UpgradeDevice const& device, int return_t
     const QDeadlineTimer deadline = deadline_in(return_timeout_ms);
     observer_.entered(serial, UpgradeObserver::Phase::waiting, return_timeout_ms);
     // The device leaves its bootloader now: the first look for it comes after a pause.
-    control_.pause(scan_pause_ms, ScanPacing::Wait::retry, false, remaining_ms(deadline));
+    const qint64 written_ms = now_ms();
+    control_.pause(return_pause_ms(written_ms), ScanPacing::Wait::retry, false, remaining_ms(deadline));
     for (;;) {
         UpgradeDevice back;
         const int left_ms = deadline.isForever() ? wait_until_stopped : int(remaining_ms(deadline));
-        if (!wait_for_return(serial, left_ms, &back))
+        if (!wait_for_return(serial, left_ms, written_ms, &back))
             break;
         outcome.revision_after = back.revision;
         observer_.returned(back);
@@ -259,7 +260,12 @@ UpgradeOutcome UpgradeSession::verify(UpgradeDevice const& device)
     return finished(read_back(outcome), started_ms);
 }
 
-bool UpgradeSession::wait_for_return(QString const& serial, int timeout_ms, UpgradeDevice* back)
+int UpgradeSession::return_pause_ms(qint64 written_ms) const
+{
+    return now_ms() - written_ms < fast_return_ms ? std::min(return_poll_ms, scan_pause_ms) : scan_pause_ms;
+}
+
+bool UpgradeSession::wait_for_return(QString const& serial, int timeout_ms, qint64 written_ms, UpgradeDevice* back)
 {
     const QDeadlineTimer deadline = deadline_in(timeout_ms);
     QStringList others_told;
@@ -292,7 +298,7 @@ bool UpgradeSession::wait_for_return(QString const& serial, int timeout_ms, Upgr
         // It comes back by itself, or is listed but not yet readable: no event is needed
         // to look again.
         if (deadline.hasExpired()
-            || !control_.pause(scan_pause_ms, ScanPacing::Wait::retry, false, remaining_ms(deadline)))
+            || !control_.pause(return_pause_ms(written_ms), ScanPacing::Wait::retry, false, remaining_ms(deadline)))
             return false;
     }
     return false;

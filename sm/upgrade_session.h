@@ -133,8 +133,15 @@ public:
     void watch(int return_timeout_ms, std::function<void(UpgradeOutcome const&)> const& on_outcome);
 
     // Between two scans while waiting for a device (longer while hotplug events are relied
-    // on), and before the first look for a device that was just written.
+    // on), and while a device written more than `fast_return_ms` ago is still awaited.
     int scan_pause_ms = default_scan_pause_ms;
+    // While the device just written is expected back it is looked for sooner: a DfuSe
+    // device restarts within a second or two, and every pause of the idle cadence would be
+    // added to the upgrade. A listing costs a few milliseconds of CPU; after
+    // `fast_return_ms` a device that is not back yet is looked for at `scan_pause_ms`.
+    static constexpr int default_return_poll_ms = 100;
+    static constexpr int fast_return_ms = 5000;
+    int return_poll_ms = default_return_poll_ms;
 
 private:
     // The distinct serials of our devices in a listing, in listing order.
@@ -144,7 +151,9 @@ private:
     // Whether the device is listed (alone, when asked) right before it is worked.
     bool still_there(QString const& serial, bool alone);
     // After the write: the written device is back and read, or it did not come in time.
-    bool wait_for_return(QString const& serial, int timeout_ms, UpgradeDevice* back);
+    bool wait_for_return(QString const& serial, int timeout_ms, qint64 written_ms, UpgradeDevice* back);
+    // The pause before the next look for a device written at `written_ms`.
+    int return_pause_ms(qint64 written_ms) const;
 
     DFU::DeviceLink& link_;
     WorkerControl& control_;
